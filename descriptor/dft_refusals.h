@@ -1,0 +1,37 @@
+// The algorithms and drivers that this version of the library does not yet
+// provide, in one place. A descriptor that would need one of them is refused
+// with DFTI_UNIMPLEMENTED (6) at commit or compute, cleanly and without leaks;
+// the engine reports the same case as fft_sts_unimplemented.
+//
+// Each flag names the place that refuses; when the algorithm arrives its flag
+// and the refusal go away together.
+#pragma once
+
+namespace bvr {
+
+struct dft_refusals {
+  // Engine: the scrambled mixed-radix drivers of second-kind specs above 2000
+  // (single) / 5000 (double) points; those creates are refused.
+  static constexpr bool mixed_radix_scrambled = true;
+  // Engine: Bluestein's transform (lengths above the direct limits that
+  // cannot be factored).
+  static constexpr bool bluestein = true;
+  // Engine: power-of-two orders of the split regime.
+  static constexpr bool pow2_split = true;
+  // Real one-dimensional transforms and their fixed-length codelets. Commit
+  // refuses every real descriptor where it would bind the real drivers and
+  // per-format kernels (descriptor/dft_commit.cpp); the codelet pickers find
+  // no codelet (descriptor/dft_planners.cpp); the engine creates no real
+  // power-of-two spec.
+  static constexpr bool real_transforms = true;
+  // Real multi-transform, multi-dimensional and conjugate-even drivers: the
+  // driver bodies of every build refuse (drivers/real/dft_driver_stubs.cpp).
+  static constexpr bool real_drivers = true;
+  // Large power-of-two kernels in scrambled order (single above 32768,
+  // double above 8192; also the later dimensions of real single transforms):
+  // the table planners refuse once the block's size has been checked
+  // (descriptor/dft_planners.cpp), so commit binds nothing on that road.
+  static constexpr bool large_pow2 = true;
+};
+
+}  // namespace bvr

@@ -1,0 +1,168 @@
+/*
+ * Brevantix: discrete Fourier transforms through the DFTI descriptor interface.
+ *
+ * Calling form of every export: whole numbers (int32_t) and floating-point
+ * values are passed by reference; a character argument is a buffer followed
+ * by its length (int, by value); the descriptor is passed as the address of
+ * the caller's handle variable, so that create can store the new descriptor
+ * there and free can clear it. Character results carry no terminator and are
+ * written no further than the given buffer length. Every export except
+ * DftiErrorMessage returns a DFTI status (DFTI_NO_ERROR on success).
+ *
+ * Usable from C and C++.
+ */
+#ifndef BREVANTIX_H
+#define BREVANTIX_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__) || defined(__clang__)
+#define BVR_API __attribute__((visibility("default")))
+#else
+#define BVR_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opaque descriptor. The caller keeps one handle variable per descriptor. */
+typedef struct dft_descriptor_rec* DFTI_DESCRIPTOR_HANDLE;
+
+/* Configuration parameters. */
+enum dfti_config_param {
+  DFTI_FORWARD_DOMAIN = 0,
+  DFTI_DIMENSION = 1,
+  DFTI_LENGTHS = 2,
+  DFTI_PRECISION = 3,
+  DFTI_FORWARD_SCALE = 4,
+  DFTI_BACKWARD_SCALE = 5,
+  DFTI_NUMBER_OF_TRANSFORMS = 7,
+  DFTI_COMPLEX_STORAGE = 8,
+  DFTI_REAL_STORAGE = 9,
+  DFTI_CONJUGATE_EVEN_STORAGE = 10,
+  DFTI_PLACEMENT = 11,
+  DFTI_INPUT_STRIDES = 12,
+  DFTI_OUTPUT_STRIDES = 13,
+  DFTI_INPUT_DISTANCE = 14,
+  DFTI_OUTPUT_DISTANCE = 15,
+  DFTI_ORDERING = 18,
+  DFTI_TRANSPOSE = 19,
+  DFTI_DESCRIPTOR_NAME = 20,
+  DFTI_PACKED_FORMAT = 21,
+  DFTI_COMMIT_STATUS = 22,
+  DFTI_VERSION = 23,
+  DFTI_NUMBER_OF_USER_THREADS = 26
+};
+
+/* Configuration values. */
+enum dfti_config_value {
+  DFTI_COMMITTED = 30,
+  DFTI_UNCOMMITTED = 31,
+  DFTI_COMPLEX = 32,
+  DFTI_REAL = 33,
+  DFTI_SINGLE = 35,
+  DFTI_DOUBLE = 36,
+  DFTI_COMPLEX_COMPLEX = 39,
+  DFTI_COMPLEX_REAL = 40,
+  DFTI_REAL_REAL = 42,
+  DFTI_INPLACE = 43,
+  DFTI_NOT_INPLACE = 44,
+  DFTI_ORDERED = 48,
+  DFTI_BACKWARD_SCRAMBLED = 49,
+  DFTI_NONE = 53,
+  DFTI_CCS_FORMAT = 54,
+  DFTI_PACK_FORMAT = 55,
+  DFTI_PERM_FORMAT = 56,
+  DFTI_CCE_FORMAT = 57
+};
+
+/* Statuses. DFTI_MULTITHREADED_ERROR has a class name but is never returned. */
+enum dfti_status {
+  DFTI_NO_ERROR = 0,
+  DFTI_MEMORY_ERROR = 1,
+  DFTI_INVALID_CONFIGURATION = 2,
+  DFTI_INCONSISTENT_CONFIGURATION = 3,
+  DFTI_MULTITHREADED_ERROR = 4,
+  DFTI_BAD_DESCRIPTOR = 5,
+  DFTI_UNIMPLEMENTED = 6,
+  DFTI_BVR_INTERNAL_ERROR = 7,
+  DFTI_NUMBER_OF_THREADS_ERROR = 8
+};
+
+/* Character counts of the text results: the descriptor name, the version
+   text (blank-padded) and an error message (blank-padded). */
+enum dfti_text_length {
+  DFTI_DESCRIPTOR_NAME_CHARS = 10,
+  DFTI_VERSION_CHARS = 198,
+  DFTI_ERROR_MESSAGE_CHARS = 40
+};
+
+/* Life cycle. dfti_create_descriptor_1d takes dimension 1 and one length;
+   dfti_create_descriptor_highd takes `dimension` lengths. */
+BVR_API int32_t dfti_create_descriptor_1d(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* precision,
+                                          const int32_t* domain, const int32_t* dimension,
+                                          const int32_t* length);
+BVR_API int32_t dfti_create_descriptor_highd(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* precision,
+                                             const int32_t* domain, const int32_t* dimension,
+                                             const int32_t* lengths);
+BVR_API int32_t dfti_commit_descriptor_external(DFTI_DESCRIPTOR_HANDLE* handle);
+BVR_API int32_t dfti_free_descriptor_external(DFTI_DESCRIPTOR_HANDLE* handle);
+
+/* Configuration. Vectors: strides hold dimension + 1 elements (offset first),
+   lengths hold dimension elements. */
+BVR_API int32_t dfti_set_value_intval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      const int32_t* value);
+BVR_API int32_t dfti_set_value_sglval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      const float* value);
+BVR_API int32_t dfti_set_value_dblval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      const double* value);
+BVR_API int32_t dfti_set_value_intvec(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      const int32_t* values);
+BVR_API int32_t dfti_set_value_chars(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                     const char* text, int text_length);
+BVR_API int32_t dfti_get_value_intval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      int32_t* value);
+BVR_API int32_t dfti_get_value_sglval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      float* value);
+BVR_API int32_t dfti_get_value_dblval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      double* value);
+BVR_API int32_t dfti_get_value_intvec(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                      int32_t* values);
+BVR_API int32_t dfti_get_value_chars(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
+                                     char* buffer, int buffer_length);
+
+/* Computation. Suffix _c complex single, _z complex double, _s real single,
+   _d real double; _out for out-of-place transforms. Complex data are
+   interleaved (real, imaginary) pairs. */
+BVR_API int32_t dfti_compute_forward_c(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
+BVR_API int32_t dfti_compute_forward_z(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
+BVR_API int32_t dfti_compute_forward_s(DFTI_DESCRIPTOR_HANDLE* handle, float* data);
+BVR_API int32_t dfti_compute_forward_d(DFTI_DESCRIPTOR_HANDLE* handle, double* data);
+BVR_API int32_t dfti_compute_backward_c(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
+BVR_API int32_t dfti_compute_backward_z(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
+BVR_API int32_t dfti_compute_backward_s(DFTI_DESCRIPTOR_HANDLE* handle, float* data);
+BVR_API int32_t dfti_compute_backward_d(DFTI_DESCRIPTOR_HANDLE* handle, double* data);
+BVR_API int32_t dfti_compute_forward_c_out(DFTI_DESCRIPTOR_HANDLE* handle, void* input, void* output);
+BVR_API int32_t dfti_compute_forward_z_out(DFTI_DESCRIPTOR_HANDLE* handle, void* input, void* output);
+BVR_API int32_t dfti_compute_forward_s_out(DFTI_DESCRIPTOR_HANDLE* handle, float* input, float* output);
+BVR_API int32_t dfti_compute_forward_d_out(DFTI_DESCRIPTOR_HANDLE* handle, double* input, double* output);
+BVR_API int32_t dfti_compute_backward_c_out(DFTI_DESCRIPTOR_HANDLE* handle, void* input, void* output);
+BVR_API int32_t dfti_compute_backward_z_out(DFTI_DESCRIPTOR_HANDLE* handle, void* input, void* output);
+BVR_API int32_t dfti_compute_backward_s_out(DFTI_DESCRIPTOR_HANDLE* handle, float* input, float* output);
+BVR_API int32_t dfti_compute_backward_d_out(DFTI_DESCRIPTOR_HANDLE* handle, double* input, double* output);
+
+/* Errors. DftiErrorMessage returns the terminated class name of a status
+   (" " outside 0..8). dfti_error_message_external writes the class name
+   blank-padded to 40 characters (no further than buffer_length) and returns
+   the number of name characters written. dfti_error_class_external returns 1
+   when *status equals *error_class, else 0. */
+BVR_API const char* DftiErrorMessage(int32_t status);
+BVR_API int32_t dfti_error_message_external(char* buffer, int buffer_length, const int32_t* status);
+BVR_API int32_t dfti_error_class_external(const int32_t* status, const int32_t* error_class);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BREVANTIX_H */

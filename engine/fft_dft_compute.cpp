@@ -1,0 +1,185 @@
+// Complex compute entries of the arbitrary-length spec, per build (see
+// fft_dft_compute.h). The eight entries are one procedure over precision,
+// direction and kind.
+#include "engine/fft_dft_compute.h"
+
+#include <cstdint>
+
+#include "descriptor/dft_refusals.h"
+#include "engine/fft_alloc.h"
+#include "engine/fft_codelets.h"
+#include "engine/fft_dft_spec.h"
+#include "engine/fft_direct.h"
+#include "engine/fft_mixed_drivers.h"
+#include "engine/fft_pow2_drivers.h"
+#include "engine/fft_vector.h"
+#include "services/bvr_build.h"
+
+BVR_BEGIN
+
+namespace {
+
+inline void* engine_alloc(int32_t bytes) {
+#if BVR_BUILD == 3
+  return fft_aligned_alloc_sse3(bytes);
+#else
+  return fft_aligned_alloc(bytes);
+#endif
+}
+
+// The work pointer moved up to the next 32-byte boundary (unchanged on one).
+inline void* align_work(void* work) {
+  const uintptr_t a = (reinterpret_cast<uintptr_t>(work) + (fft_alloc_align - 1)) &
+                      ~static_cast<uintptr_t>(fft_alloc_align - 1);
+  return reinterpret_cast<void*>(a);
+}
+
+template <class Real>
+struct prec;
+template <>
+struct prec<float> {
+  using spec_type = fft_dft_spec_s;
+  static constexpr int32_t row_base = 0;
+  static constexpr int32_t first_tag = fft_tag_dft_c;
+  static constexpr int32_t second_tag = fft_tag_dft_c_b;
+  template <bool Fwd>
+  static int32_t pow2(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
+    if constexpr (Fwd) return BVR_SFX(fft_pow2_fwd_c)(src, dst, spec, work);
+    else return BVR_SFX(fft_pow2_inv_c)(src, dst, spec, work);
+  }
+  static void direct(const float* src, float* dst, int32_t n, int32_t direction, const fft_direct_table* table,
+                     void* work) {
+    BVR_SFX(fft_direct_c)(src, dst, n, direction, table, work);
+  }
+  static void scale(float factor, float* vec, int32_t count) { BVR_SFX(fft_scale_vec_s)(factor, vec, count); }
+  template <bool Fwd>
+  static void mixed(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_c)(spec, src, dst, work);
+    else BVR_SFX(fft_mixed_inv_c)(spec, src, dst, work);
+  }
+};
+template <>
+struct prec<double> {
+  using spec_type = fft_dft_spec_d;
+  static constexpr int32_t row_base = 4;
+  static constexpr int32_t first_tag = fft_tag_dft_z;
+  static constexpr int32_t second_tag = fft_tag_dft_z_b;
+  template <bool Fwd>
+  static int32_t pow2(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
+    if constexpr (Fwd) return BVR_SFX(fft_pow2_fwd_z)(src, dst, spec, work);
+    else return BVR_SFX(fft_pow2_inv_z)(src, dst, spec, work);
+  }
+  static void direct(const double* src, double* dst, int32_t n, int32_t direction, const fft_direct_table* table,
+                     void* work) {
+    BVR_SFX(fft_direct_z)(src, dst, n, direction, table, work);
+  }
+  static void scale(double factor, double* vec, int32_t count) { BVR_SFX(fft_scale_vec_d)(factor, vec, count); }
+  template <bool Fwd>
+  static void mixed(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
+    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_z)(spec, src, dst, work);
+    else BVR_SFX(fft_mixed_inv_z)(spec, src, dst, work);
+  }
+};
+
+// Multiplies the 2n reals of n complex values by the factor; 2n may exceed the
+// 32-bit count of the vector scaling, so it runs in pieces.
+template <class Real>
+void scale_values(Real factor, Real* dst, int32_t n) {
+  constexpr int64_t piece = int64_t{1} << 30;
+  int64_t left = 2 * int64_t{n};
+  while (left > 0) {
+    const int64_t count = left < piece ? left : piece;
+    prec<Real>::scale(factor, dst, static_cast<int32_t>(count));
+    dst += count;
+    left -= count;
+  }
+}
+
+template <class Real, bool Fwd, bool Second>
+int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type* spec, void* work) {
+  if (spec == nullptr) return fft_sts_null_ptr;
+  if (spec->tag != (Second ? prec<Real>::second_tag : prec<Real>::first_tag)) return fft_sts_bad_tag;
+  if (src == nullptr || dst == nullptr) return fft_sts_null_ptr;
+
+  const int32_t n = spec->length;
+  // Every created spec has n >= 1; a record claiming less has no codelet.
+  if (n <= 0) return fft_sts_bad_size;
+  const bool scaled = (Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0;
+
+  if (n <= 4) {
+    constexpr int32_t row = prec<Real>::row_base + (Fwd ? 0 : 2) + (Second ? 1 : 0);
+    const fft_codelet_half_t<Real>& codelets =
+        BVR_SFX(fft_dft_codelet_table)[row].*fft_dft_codelet_half_of<Real>::member;
+    if (scaled) codelets.scaled[n - 1](src, dst, spec->scale);
+    else codelets.plain[n - 1](src, dst);
+    return fft_sts_ok;
+  }
+
+  void* w = nullptr;
+  void* own = nullptr;
+  if (spec->work_bytes > 0) {
+    if (work != nullptr) {
+      w = align_work(work);
+    } else {
+      own = engine_alloc(spec->work_bytes);
+      if (own == nullptr) return fft_sts_no_memory;
+      w = own;
+    }
+  }
+
+  int32_t status = fft_sts_ok;
+  bool normalise = false;
+  if (spec->pow2_flag != 0) {
+    // The inner spec carries the same normalisation and applies it itself.
+    status = prec<Real>::template pow2<Fwd>(src, dst, spec->pow2_spec, w);
+  } else if (spec->mixed_flag != 0) {
+    if (Second && spec->second_kind_flag != 0) {
+      // Creates refuse the scrambled plans while their drivers are missing.
+      static_assert(dft_refusals::mixed_radix_scrambled, "call the scrambled mixed-radix drivers here");
+      status = fft_sts_unimplemented;
+    } else {
+      prec<Real>::template mixed<Fwd>(spec, src, dst, w);
+      normalise = true;
+    }
+  } else if (n > fft_dft_direct_limit) {
+    // Creates refuse these plans while Bluestein's algorithm is missing.
+    static_assert(dft_refusals::bluestein, "call the Bluestein compute here");
+    status = fft_sts_unimplemented;
+  } else {
+    prec<Real>::direct(src, dst, n, Fwd ? 1 : -1, spec->direct_table, w);
+    normalise = true;
+  }
+  if (normalise && scaled) scale_values<Real>(spec->scale, dst, n);
+
+  fft_aligned_free(own);
+  return status;
+}
+
+}  // namespace
+
+int32_t BVR_SFX(fft_dft_fwd_c)(const float* src, float* dst, const fft_dft_spec_s* spec, void* work) {
+  return compute<float, true, false>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_dft_fwd_c_b)(const float* src, float* dst, const fft_dft_spec_s* spec, void* work) {
+  return compute<float, true, true>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_dft_inv_c)(const float* src, float* dst, const fft_dft_spec_s* spec, void* work) {
+  return compute<float, false, false>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_dft_inv_c_b)(const float* src, float* dst, const fft_dft_spec_s* spec, void* work) {
+  return compute<float, false, true>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_dft_fwd_z)(const double* src, double* dst, const fft_dft_spec_d* spec, void* work) {
+  return compute<double, true, false>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_dft_fwd_z_b)(const double* src, double* dst, const fft_dft_spec_d* spec, void* work) {
+  return compute<double, true, true>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_dft_inv_z)(const double* src, double* dst, const fft_dft_spec_d* spec, void* work) {
+  return compute<double, false, false>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_dft_inv_z_b)(const double* src, double* dst, const fft_dft_spec_d* spec, void* work) {
+  return compute<double, false, true>(src, dst, spec, work);
+}
+
+BVR_END

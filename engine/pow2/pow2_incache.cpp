@@ -1,0 +1,403 @@
+// In-cache transforms of the SIMD builds: single precision from the SSE build,
+// double precision from the SSE2 build. The generic build (and the SSE build in
+// double precision) has none: its drivers use the bit reversal and the radix-4
+// passes from order 4 on.
+#include "engine/pow2/pow2_incache.h"
+
+#include <cstddef>
+
+#include "engine/pow2/pow2_passes_c.h"
+#include "engine/pow2/pow2_passes_z.h"
+#include "services/bvr_build.h"
+
+#if BVR_BUILD >= 1
+
+BVR_BEGIN
+
+namespace {
+
+inline int order_of(ptrdiff_t n) {
+  int l = 0;
+  while ((ptrdiff_t{1} << l) < n) ++l;
+  return l;
+}
+
+// ---------------------------------------------------------------------------
+// Single precision. Position p of the bit-reversed order holds x[rev_L(p)];
+// the quad of positions 4i .. 4i + 3 is x[e], x[e + n/2], x[e + n/4],
+// x[e + 3n/4] with e = rev_{L-2}(i), half of table entry i. For i < n/8, e is
+// even and the neighbour e + 1 starts the quad of positions n/2 + 4i.
+
+namespace c {
+using namespace pow2c;
+
+// The two bit-reversed quads starting at element e (p = src + 2e) and at its
+// neighbour, as split groups (g: positions 4i.., h: positions n/2 + 4i..).
+// The four loads fetch an element and its neighbour at once.
+template <bool Fwd, bool Aligned>
+inline void quad_pair(const float* p, ptrdiff_t n, v4& gr, v4& gi, v4& hr, v4& hi) {
+  const v4 a = load<Aligned>(p), b = load<Aligned>(p + n);  // x[e], x[e + n/2] (and neighbours)
+  const v4 c = load<Aligned>(p + n / 2), d = load<Aligned>(p + 3 * n / 2);
+  const v4 s = add(a, b), dd = sub(a, b), t = add(c, d), u = sub(c, d);
+  const v4 v = _mm_xor_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(2, 3, 0, 1)), sign_odd_lanes());  // -i u
+  const v4 x0 = add(s, t), x2 = sub(s, t);
+  const v4 x1 = Fwd ? add(dd, v) : sub(dd, v);
+  const v4 x3 = Fwd ? sub(dd, v) : add(dd, v);
+  // Transpose: lanes of the element (low halves) and of the neighbour (high).
+  const v4 t0 = _mm_unpacklo_ps(x0, x1), t1 = _mm_unpacklo_ps(x2, x3);
+  const v4 t2 = _mm_unpackhi_ps(x0, x1), t3 = _mm_unpackhi_ps(x2, x3);
+  gr = _mm_movelh_ps(t0, t1);
+  gi = _mm_movehl_ps(t1, t0);
+  hr = _mm_movelh_ps(t2, t3);
+  hi = _mm_movehl_ps(t3, t2);
+}
+
+// One bit-reversed quad from element e, each value loaded by itself.
+template <bool Fwd>
+inline void quad_single(const float* src, ptrdiff_t e, ptrdiff_t n, v4& xr, v4& xi) {
+  const float* p = src + 2 * e;
+  quad_split<Fwd>(load_pair(p, p + n), load_pair(p + n / 2, p + 3 * n / 2), xr, xi);
+}
+
+// Radix-4 form: the first butterflies of positions 4b.. and n/2 + 4b.. for
+// b < n/8, element index from table entry 2b.
+template <bool Fwd, bool Aligned>
+void gather4(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
+  for (ptrdiff_t b = 0; b < n / 8; ++b) {
+    v4 gr, gi, hr, hi;
+    quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{rev[2 * b]}, n, gr, gi, hr, hi);
+    float* o = out + 8 * b;
+    _mm_store_ps(o, gr), _mm_store_ps(o + 4, gi);
+    _mm_store_ps(o + n, hr), _mm_store_ps(o + n + 4, hi);
+  }
+}
+
+// Radix-8 form with neighbours (SSE2): octets of positions 8c.. from the
+// quads at entries 4c and 4c + 2 (element indices), and their neighbours'
+// octets at n/2 + 8c.
+template <bool Fwd, bool Aligned>
+void gather8_pairs(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
+  const v4 w8r = w8_re(), w8i = w8_im();
+  for (ptrdiff_t c = 0; c < n / 16; ++c) {
+    v4 er, ei, er2, ei2, orr, oi, or2, oi2;
+    quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{rev[4 * c]}, n, er, ei, er2, ei2);
+    quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{rev[4 * c + 2]}, n, orr, oi, or2, oi2);
+    radix8_store<Fwd>(er, ei, orr, oi, out + 16 * c, w8r, w8i);
+    radix8_store<Fwd>(er2, ei2, or2, oi2, out + n + 16 * c, w8r, w8i);
+  }
+}
+
+// Radix-8 form with single loads (SSE): octet c from the element indices half
+// of entries 2c and 2c + 1.
+template <bool Fwd>
+void gather8_single(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
+  const v4 w8r = w8_re(), w8i = w8_im();
+  for (ptrdiff_t c = 0; c < n / 8; ++c) {
+    v4 er, ei, orr, oi;
+    quad_single<Fwd>(src, rev[2 * c] / 2, n, er, ei);
+    quad_single<Fwd>(src, rev[2 * c + 1] / 2, n, orr, oi);
+    radix8_store<Fwd>(er, ei, orr, oi, out + 16 * c, w8r, w8i);
+  }
+}
+
+// Radix-16 form (SSE2 at order 14, SSE at even orders): positions 16c.. from
+// the four quads at half of entries 4c .. 4c + 3, combined with the level-16
+// twiddles.
+template <bool Fwd>
+void gather16_single(const float* src, float* out, ptrdiff_t n, const int32_t* rev, const float* w) {
+  const v4 w1r = _mm_load_ps(w), w1i = _mm_load_ps(w + 4), w2r = _mm_load_ps(w + 8);
+  const v4 w2i = _mm_load_ps(w + 12), w3r = _mm_load_ps(w + 16), w3i = _mm_load_ps(w + 20);
+  for (ptrdiff_t c = 0; c < n / 16; ++c) {
+    v4 q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i;
+    quad_single<Fwd>(src, rev[4 * c] / 2, n, q0r, q0i);
+    quad_single<Fwd>(src, rev[4 * c + 1] / 2, n, q1r, q1i);
+    quad_single<Fwd>(src, rev[4 * c + 2] / 2, n, q2r, q2i);
+    quad_single<Fwd>(src, rev[4 * c + 3] / 2, n, q3r, q3i);
+    r4<Fwd>(q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i, w1r, w1i, w2r, w2i, w3r, w3i);
+    float* o = out + 32 * c;
+    _mm_store_ps(o, q0r), _mm_store_ps(o + 4, q0i), _mm_store_ps(o + 8, q1r), _mm_store_ps(o + 12, q1i);
+    _mm_store_ps(o + 16, q2r), _mm_store_ps(o + 20, q2i), _mm_store_ps(o + 24, q3r), _mm_store_ps(o + 28, q3i);
+  }
+}
+
+// Interleaved split group stored at p (any alignment of a float).
+inline void put_group(float* p, v4 r, v4 i) {
+  if (aligned16(p)) store_interleaved<true>(p, r, i);
+  else store_interleaved<false>(p, r, i);
+}
+
+// n = 8: y = DFT4(x0, x2, x4, x6), z = DFT4(x1, x3, x5, x7), X_k = y_k + w^k z_k,
+// X_k+4 = y_k - w^k z_k. Every input is read before dst is written.
+template <bool Fwd>
+void eight_point(const float* src, float* dst) {
+  v4 yr, yi, zr, zi, tr, ti;
+  quad_single<Fwd>(src, 0, 8, yr, yi);
+  quad_single<Fwd>(src, 1, 8, zr, zi);
+  cmul<Fwd>(zr, zi, w8_re(), w8_im(), tr, ti);
+  const v4 ar = add(yr, tr), ai = add(yi, ti), br = sub(yr, tr), bi = sub(yi, ti);
+  put_group(dst, ar, ai);
+  put_group(dst + 8, br, bi);
+}
+
+// n = 16, inverse, SSE2: four four-point transforms of the bit-reversed quads
+// and the level-16 butterflies, straight from src into dst.
+void sixteen_inverse(const float* src, float* dst, const float* w) {
+  v4 q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i;
+  quad_single<false>(src, 0, 16, q0r, q0i);
+  quad_single<false>(src, 2, 16, q1r, q1i);
+  quad_single<false>(src, 1, 16, q2r, q2i);
+  quad_single<false>(src, 3, 16, q3r, q3i);
+  r4<false>(q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
+            _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
+  put_group(dst, q0r, q0i);
+  put_group(dst + 8, q1r, q1i);
+  put_group(dst + 16, q2r, q2i);
+  put_group(dst + 24, q3r, q3i);
+}
+
+template <bool Fwd>
+void small(const float* src, float* dst, int32_t count, const float* tw, const int32_t* rev, float* work) {
+  const ptrdiff_t n = count;
+  if constexpr (traits::level >= 2) {
+    if (n == 8) return eight_point<Fwd>(src, dst);
+    if constexpr (traits::level == 2 && !Fwd) {
+      if (n == 16) return sixteen_inverse(src, dst, tw);
+    }
+  }
+  // The intermediate area: dst when it is a distinct aligned array.
+  float* const b = (src != dst && aligned16(dst)) ? dst : work;
+  const int order = order_of(n);
+  const bool src_aligned = aligned16(src);
+  const float* t = tw;
+  ptrdiff_t m;  // span of the next radix-4 level (level size 4m)
+
+  // First pass, gathering the source in bit-reversed order.
+  if constexpr (traits::level >= 3) {
+    if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
+    else gather4<Fwd, false>(src, b, n, rev);
+    m = 4;
+  } else if constexpr (traits::level == 2) {
+    if (order % 2 != 0) {
+      if (src_aligned) gather8_pairs<Fwd, true>(src, b, n, rev);
+      else gather8_pairs<Fwd, false>(src, b, n, rev);
+      m = 8;
+    } else if (order == 14) {
+      gather16_single<Fwd>(src, b, n, rev, t);
+      t += 24;
+      m = 16;
+    } else {
+      if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
+      else gather4<Fwd, false>(src, b, n, rev);
+      m = 4;
+    }
+  } else {
+    if (order % 2 != 0) {
+      gather8_single<Fwd>(src, b, n, rev);
+      m = 8;
+    } else {
+      gather16_single<Fwd>(src, b, n, rev, t);
+      t += 24;
+      m = 16;
+    }
+  }
+
+  if constexpr (traits::level >= 3) {
+    // Levels 16 .. n/2, block by block up to level 1024 above the block size;
+    // then the radix-4 level n (even orders) or the radix-2 level n (odd).
+    constexpr ptrdiff_t block = traits::pow2_block_c;
+    if (n > block) {
+      const float* tb = t;
+      for (ptrdiff_t base = 0; base < n; base += block) {
+        tb = t;
+        for (ptrdiff_t mm = 4; 4 * mm <= block; mm *= 4) {
+          r4_level<Fwd>(b + 2 * base, block, mm, tb);
+          tb += 6 * mm;
+        }
+      }
+      t = tb;
+      m = 1024;
+    }
+    for (; 4 * m <= n / 2; m *= 4) {
+      r4_level<Fwd>(b, n, m, t);
+      t += 6 * m;
+    }
+    if (order % 2 == 0) r4_last<Fwd>(b, dst, n, t, 1);
+    else r2_last<Fwd>(b, dst, n, t, 1);
+  } else if constexpr (traits::level == 2) {
+    for (; 4 * m < n; m *= 4) {
+      r4_level<Fwd>(b, n, m, t);
+      t += 6 * m;
+    }
+    r4_last<Fwd>(b, dst, n, t, 1);
+  } else {
+    for (; 4 * m <= n; m *= 4) {
+      r4_level<Fwd>(b, n, m, t);
+      t += 6 * m;
+    }
+    interleave_groups(b, dst, n);
+  }
+}
+
+}  // namespace c
+
+// ---------------------------------------------------------------------------
+// Double precision (SSE2, SSE3, SSSE3).
+#if BVR_BUILD >= 2
+
+namespace z {
+using namespace pow2z;
+
+// Even orders, one group per table entry: group m from r = entry m / 2 gives
+// W[4m .. 4m + 3] = DFT4 of the bit-reversed quartet src[r], src[r + n/2],
+// src[r + n/4], src[r + 3n/4].
+template <bool Fwd, bool Aligned>
+void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
+  for (ptrdiff_t m = 0; m < n / 4; ++m) {
+    const double* p = src + ptrdiff_t{rev[m]};  // 2 r doubles
+    v2 y0, y1, y2, y3;
+    four<Fwd>(load<Aligned>(p), load<Aligned>(p + n), load<Aligned>(p + n / 2), load<Aligned>(p + 3 * n / 2), y0, y1,
+              y2, y3);
+    store_block(out + 8 * m, y0, y1);
+    store_block(out + 8 * m + 4, y2, y3);
+  }
+}
+
+// Even orders, two groups per step (SSE3, SSSE3 with an aligned source): the
+// groups j and j + n/8 start at r = entry 2j (an element index) and r + 1, so
+// every load fetches one value of each; the two groups are computed in the
+// lanes of split vectors.
+template <bool Fwd>
+void gather4_two(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
+  for (ptrdiff_t j = 0; j < n / 8; ++j) {
+    const double* p = src + 2 * ptrdiff_t{rev[2 * j]};
+    v2 ur[4], ui[4];
+    const ptrdiff_t off[4] = {0, n / 2, n, 3 * n / 2};  // r, r + n/4, r + n/2, r + 3n/4
+    for (int k = 0; k < 4; ++k) {
+      const v2 a = _mm_load_pd(p + off[k]), b = _mm_load_pd(p + off[k] + 2);
+      ur[k] = _mm_unpacklo_pd(a, b);
+      ui[k] = _mm_unpackhi_pd(a, b);
+    }
+    // Bit-reversed quartet: x0 = u0, x1 = u2, x2 = u1, x3 = u3.
+    const v2 sr = add(ur[0], ur[2]), si = add(ui[0], ui[2]), dr = sub(ur[0], ur[2]), di = sub(ui[0], ui[2]);
+    const v2 tr = add(ur[1], ur[3]), ti = add(ui[1], ui[3]), vr = sub(ur[1], ur[3]), vi = sub(ui[1], ui[3]);
+    const v2 y0r = add(sr, tr), y0i = add(si, ti), y2r = sub(sr, tr), y2i = sub(si, ti);
+    v2 y1r, y1i, y3r, y3i;
+    if constexpr (Fwd) {  // y1 = d - i v, y3 = d + i v
+      y1r = add(dr, vi), y1i = sub(di, vr), y3r = sub(dr, vi), y3i = add(di, vr);
+    } else {
+      y1r = sub(dr, vi), y1i = add(di, vr), y3r = add(dr, vi), y3i = sub(di, vr);
+    }
+    double* o = out + 8 * j;
+    _mm_store_pd(o, _mm_unpacklo_pd(y0r, y1r)), _mm_store_pd(o + 2, _mm_unpacklo_pd(y0i, y1i));
+    _mm_store_pd(o + 4, _mm_unpacklo_pd(y2r, y3r)), _mm_store_pd(o + 6, _mm_unpacklo_pd(y2i, y3i));
+    o += n;
+    _mm_store_pd(o, _mm_unpackhi_pd(y0r, y1r)), _mm_store_pd(o + 2, _mm_unpackhi_pd(y0i, y1i));
+    _mm_store_pd(o + 4, _mm_unpackhi_pd(y2r, y3r)), _mm_store_pd(o + 6, _mm_unpackhi_pd(y2i, y3i));
+  }
+}
+
+// Odd orders: the quartets at r_a = entry 2j / 2 and r_b = r_a + n/8 (entry
+// 2j + 1 / 2) give the eight-point transform W[8j .. 8j + 7].
+template <bool Fwd, bool Aligned>
+void gather8(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
+  for (ptrdiff_t j = 0; j < n / 8; ++j) {
+    const double* pa = src + ptrdiff_t{rev[2 * j]};
+    const double* pb;
+    if constexpr (traits::level == 4) pb = pa + n / 4;  // r_a + n/8 elements
+    else pb = src + ptrdiff_t{rev[2 * j + 1]};
+    v2 a0, a1, a2, a3, b0, b1, b2, b3, y[8];
+    four<Fwd>(load<Aligned>(pa), load<Aligned>(pa + n), load<Aligned>(pa + n / 2), load<Aligned>(pa + 3 * n / 2), a0,
+              a1, a2, a3);
+    four<Fwd>(load<Aligned>(pb), load<Aligned>(pb + n), load<Aligned>(pb + n / 2), load<Aligned>(pb + 3 * n / 2), b0,
+              b1, b2, b3);
+    eight<Fwd>(a0, a1, a2, a3, b0, b1, b2, b3, y);
+    double* o = out + 16 * j;
+    store_block(o, y[0], y[1]);
+    store_block(o + 4, y[2], y[3]);
+    store_block(o + 8, y[4], y[5]);
+    store_block(o + 12, y[6], y[7]);
+  }
+}
+
+// n = 8 straight from src into dst, every input read before dst is written.
+template <bool Fwd, bool Aligned>
+void eight_point_to(const double* src, double* dst) {
+  v2 a0, a1, a2, a3, b0, b1, b2, b3, y[8];
+  four<Fwd>(load<Aligned>(src), load<Aligned>(src + 8), load<Aligned>(src + 4), load<Aligned>(src + 12), a0, a1, a2,
+            a3);
+  four<Fwd>(load<Aligned>(src + 2), load<Aligned>(src + 10), load<Aligned>(src + 6), load<Aligned>(src + 14), b0, b1,
+            b2, b3);
+  eight<Fwd>(a0, a1, a2, a3, b0, b1, b2, b3, y);
+  for (int k = 0; k < 8; ++k) store<Aligned>(dst + 2 * k, y[k]);
+}
+
+template <bool Fwd>
+void small(const double* src, double* dst, int32_t count, const double* tw, const int32_t* rev, double* work) {
+  const ptrdiff_t n = count;
+  const bool src_aligned = aligned16(src);
+  if (n == 8) {
+    if (traits::level == 4 && src_aligned && aligned16(dst)) eight_point_to<Fwd, true>(src, dst);
+    else eight_point_to<Fwd, false>(src, dst);
+    return;
+  }
+  double* const w = (src != dst && aligned16(dst)) ? dst : work;
+  const bool odd = order_of(n) % 2 != 0;
+  if (odd) {
+    if (src_aligned) gather8<Fwd, true>(src, w, n, rev);
+    else gather8<Fwd, false>(src, w, n, rev);
+  } else if (traits::level >= 3 && src_aligned) {
+    gather4_two<Fwd>(src, w, n, rev);
+  } else {
+    if (src_aligned) gather4_one<Fwd, true>(src, w, n, rev);
+    else gather4_one<Fwd, false>(src, w, n, rev);
+  }
+  const ptrdiff_t q0 = odd ? 8 : 4;
+  ptrdiff_t q = q0;
+  const double* t = tw;
+  constexpr ptrdiff_t block = traits::pow2_block_z;
+  if (block > 0 && n > block) {
+    // The passes whose groups fit a block, block by block.
+    for (ptrdiff_t base = 0; base < n; base += block) {
+      t = tw;
+      for (q = q0; 4 * q <= block; q *= 4) {
+        r4_pass<Fwd>(w + 2 * base, block, q, t);
+        t += 6 * q;
+      }
+    }
+  }
+  for (; 4 * q < n; q *= 4) {
+    r4_pass<Fwd>(w, n, q, t);
+    t += 6 * q;
+  }
+  r4_last<Fwd>(w, dst, n, t, 1);
+}
+
+}  // namespace z
+
+#endif
+
+}  // namespace
+
+void BVR_SFX(fft_small_fwd_c)(const float* src, float* dst, int32_t n, const float* tw, const int32_t* rev,
+                              float* work) {
+  c::small<true>(src, dst, n, tw, rev, work);
+}
+void BVR_SFX(fft_small_inv_c)(const float* src, float* dst, int32_t n, const float* tw, const int32_t* rev,
+                              float* work) {
+  c::small<false>(src, dst, n, tw, rev, work);
+}
+
+#if BVR_BUILD >= 2
+void BVR_SFX(fft_small_fwd_z)(const double* src, double* dst, int32_t n, const double* tw, const int32_t* rev,
+                              double* work) {
+  z::small<true>(src, dst, n, tw, rev, work);
+}
+void BVR_SFX(fft_small_inv_z)(const double* src, double* dst, int32_t n, const double* tw, const int32_t* rev,
+                              double* work) {
+  z::small<false>(src, dst, n, tw, rev, work);
+}
+#endif
+
+BVR_END
+
+#endif  // BVR_BUILD >= 1

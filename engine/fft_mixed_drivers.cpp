@@ -1,0 +1,216 @@
+// Ordered mixed-radix drivers, per build (see fft_mixed_drivers.h). One
+// procedure serves both precisions and directions; a build only names its
+// passes and whether it ends with a fix-up.
+#include "engine/fft_mixed_drivers.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/fft_mixed_plan.h"
+#include "engine/mixed_radix/mr_passes.h"
+#include "services/bvr_build.h"
+
+BVR_BEGIN
+
+namespace {
+
+using std::ptrdiff_t;
+
+// The passes of this build, by precision and direction. Each member returns
+// false for a radix the build has no dedicated pass for (the generic pass is
+// used then).
+template <class Real, bool Fwd>
+struct passes;
+
+#if BVR_BUILD >= 2
+#define BVR_MR_P(name) BVR_SFX(name)
+#define BVR_MR_SHARED(name) BVR_SFX(name)
+#define BVR_MR_FIRST24 1
+#else
+#define BVR_MR_P(name) BVR_SFX(name)
+#define BVR_MR_SHARED(name) ::bvr::name
+#define BVR_MR_FIRST24 0
+#endif
+
+#if BVR_MR_FIRST24
+#define BVR_MR_FIRST_EVEN(dir, p)                               \
+  case 2:                                                       \
+    BVR_MR_P(fft_mr_first_radix2_##dir##_##p)(src, s, dst, e, blocks, perm); \
+    return true;                                                \
+  case 4:                                                       \
+    BVR_MR_P(fft_mr_first_radix4_##dir##_##p)(src, s, dst, e, blocks, perm); \
+    return true;
+#else
+#define BVR_MR_FIRST_EVEN(dir, p)
+#endif
+
+#define BVR_MR_PASSES(Real, fwd, dir, p)                                                                       \
+  template <>                                                                                                  \
+  struct passes<Real, fwd> {                                                                                   \
+    static bool first(int32_t f, const Real* src, int32_t s, Real* dst, int32_t e, int32_t blocks,             \
+                      const int32_t* perm) {                                                                   \
+      switch (f) {                                                                                             \
+        case 3:                                                                                                \
+          BVR_MR_P(fft_mr_first_radix3_##dir##_##p)(src, s, dst, e, blocks, perm);                             \
+          return true;                                                                                         \
+        case 5:                                                                                                \
+          BVR_MR_P(fft_mr_first_radix5_##dir##_##p)(src, s, dst, e, blocks, perm);                             \
+          return true;                                                                                         \
+          BVR_MR_FIRST_EVEN(dir, p)                                                                            \
+        default:                                                                                               \
+          return false;                                                                                        \
+      }                                                                                                        \
+    }                                                                                                          \
+    static void first_generic(const Real* src, int32_t step, Real* dst, int32_t radix, int32_t count,          \
+                              const fft_direct_table* table, Real* scratch) {                                  \
+      BVR_MR_SHARED(fft_mr_first_generic_##dir##_##p)(src, step, dst, radix, count, table, scratch);           \
+    }                                                                                                          \
+    static bool twiddled(int32_t r, const Real* src, Real* dst, int32_t R, int32_t blocks, const Real* tw) {   \
+      switch (r) {                                                                                             \
+        case 2:                                                                                                \
+          BVR_MR_SHARED(fft_mr_radix2_##dir##_##p)(src, dst, R, blocks, tw);                                   \
+          return true;                                                                                         \
+        case 3:                                                                                                \
+          BVR_MR_P(fft_mr_radix3_##dir##_##p)(src, dst, R, blocks, tw);                                        \
+          return true;                                                                                         \
+        case 4:                                                                                                \
+          BVR_MR_SHARED(fft_mr_radix4_##dir##_##p)(src, dst, R, blocks, tw);                                   \
+          return true;                                                                                         \
+        case 5:                                                                                                \
+          BVR_MR_P(fft_mr_radix5_##dir##_##p)(src, dst, R, blocks, tw);                                        \
+          return true;                                                                                         \
+        default:                                                                                               \
+          return false;                                                                                        \
+      }                                                                                                        \
+    }                                                                                                          \
+    static void generic(const Real* src, Real* dst, int32_t radix, int32_t R, const fft_direct_table* table,   \
+                        const Real* tw, Real* scratch) {                                                       \
+      BVR_MR_SHARED(fft_mr_generic_##dir##_##p)(src, dst, radix, R, table, tw, scratch);                       \
+    }                                                                                                          \
+  };
+
+BVR_MR_PASSES(float, true, fwd, c)
+BVR_MR_PASSES(float, false, inv, c)
+BVR_MR_PASSES(double, true, fwd, z)
+BVR_MR_PASSES(double, false, inv, z)
+
+#undef BVR_MR_PASSES
+#undef BVR_MR_FIRST_EVEN
+#undef BVR_MR_FIRST24
+#undef BVR_MR_SHARED
+#undef BVR_MR_P
+
+// Complex element i of an interleaved (or split) array of Real.
+template <class Real>
+inline const Real* at(const Real* base, ptrdiff_t i) {
+  return base + 2 * i;
+}
+template <class Real>
+inline Real* at(Real* base, ptrdiff_t i) {
+  return base + 2 * i;
+}
+
+template <class Real, bool Fwd>
+struct walk {
+  using spec_t = fft_dft_spec_t<Real>;
+  using P = passes<Real, Fwd>;
+  static constexpr int32_t limit = fft_mixed_group_limit<Real>;
+
+  // The first pass over `blocks` blocks of the last stage (digit_perm offsets
+  // relative to in), from in into out.
+  static void first_pass(const spec_t* spec, const Real* in, Real* out, int32_t blocks, Real* scratch) {
+    const int32_t K = spec->stage_last;
+    const fft_factor_rec& last = spec->stages[K];
+    const int32_t f = spec->stages[K + 1].radix;
+    if (P::first(f, in, last.span, out, last.radix, blocks, spec->digit_perm)) return;
+    for (int32_t b = 0; b < blocks; ++b)
+      P::first_generic(at(in, spec->digit_perm[b]), last.span, at(out, ptrdiff_t{b} * last.radix * f), f,
+                       last.radix, spec->stages[K + 1].radix_table, scratch);
+  }
+
+  // Stage i's twiddled pass over `blocks` consecutive blocks, in into out.
+  static void stage(const spec_t* spec, int32_t i, const Real* in, Real* out, int32_t blocks, Real* scratch) {
+    const fft_factor_rec& rec = spec->stages[i];
+    const auto* tw = static_cast<const Real*>(rec.stage_twiddles);
+    if (P::twiddled(rec.radix, in, out, rec.remaining, blocks, tw)) return;
+    const ptrdiff_t n = ptrdiff_t{rec.radix} * rec.remaining;
+    for (int32_t b = 0; b < blocks; ++b)
+      P::generic(at(in, b * n), at(out, b * n), rec.radix, rec.remaining, rec.radix_table, tw, scratch);
+  }
+
+  // One sub-transform of stage d - 1 (q_(d-1) points, inputs at stride s_d
+  // from in), computed in place at pb.
+  static void rec(const spec_t* spec, const Real* in, Real* pb, int32_t d, Real* scratch) {
+    const int32_t K = spec->stage_last;
+    const fft_factor_rec& r = spec->stages[d];
+    if (d == K) {
+      first_pass(spec, in, pb, 1, scratch);
+      stage(spec, K, pb, pb, 1, scratch);
+      return;
+    }
+    if (int64_t{r.radix} * r.remaining > limit) {
+      for (int32_t i = 0; i < r.radix; ++i)
+        rec(spec, at(in, ptrdiff_t{i} * r.span), at(pb, ptrdiff_t{i} * r.remaining), d + 1, scratch);
+      stage(spec, d, pb, pb, 1, scratch);
+      return;
+    }
+    first_pass(spec, in, pb, spec->stages[K].block_count, scratch);
+    for (int32_t i = K; i >= d; --i) stage(spec, i, pb, pb, spec->stages[i].block_count, scratch);
+  }
+
+  static void run(const spec_t* spec, const Real* src, Real* dst, void* work) {
+    const fft_factor_rec& r0 = spec->stages[0];
+    const int32_t K = spec->stage_last;
+    const int32_t N = r0.radix * r0.remaining;
+    // The pass buffer: dst itself out of place, the work area in place; the
+    // generic scratch behind the pass buffer's N elements in place.
+    Real* pbuf = dst;
+    Real* scratch = static_cast<Real*>(work);
+    if (src == dst) {
+      pbuf = static_cast<Real*>(work);
+      const uintptr_t end = reinterpret_cast<uintptr_t>(work) + static_cast<uintptr_t>(N) * 2 * sizeof(Real);
+      scratch = reinterpret_cast<Real*>((end + 31) & ~uintptr_t{31});
+    }
+    if (K == 0) {
+      first_pass(spec, src, pbuf, 1, scratch);
+      stage(spec, 0, pbuf, dst, 1, scratch);
+    } else if (N > limit) {
+      for (int32_t i = 0; i < r0.radix; ++i)
+        rec(spec, at(src, ptrdiff_t{i} * r0.span), at(pbuf, ptrdiff_t{i} * r0.remaining), 1, scratch);
+      stage(spec, 0, pbuf, dst, 1, scratch);
+    } else {
+      first_pass(spec, src, pbuf, spec->stages[K].block_count, scratch);
+      for (int32_t i = K; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
+      stage(spec, 0, pbuf, dst, 1, scratch);
+    }
+    if constexpr (traits::mixed_vector_layouts) {
+      if constexpr (sizeof(Real) == 4) {
+        if (N % 4 == 0) BVR_SFX(fft_mr_interleave_c)(dst, N);
+      } else {
+        if (N % 2 == 0) fft_mr_swap_pairs_z(dst, N);
+      }
+    }
+  }
+};
+
+template <class Real, bool Fwd>
+void drive(const fft_dft_spec_t<Real>* spec, const Real* src, Real* dst, void* work) {
+  walk<Real, Fwd>::run(spec, src, dst, work);
+}
+
+}  // namespace
+
+void BVR_SFX(fft_mixed_fwd_c)(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+  drive<float, true>(spec, src, dst, work);
+}
+void BVR_SFX(fft_mixed_inv_c)(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+  drive<float, false>(spec, src, dst, work);
+}
+void BVR_SFX(fft_mixed_fwd_z)(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
+  drive<double, true>(spec, src, dst, work);
+}
+void BVR_SFX(fft_mixed_inv_z)(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
+  drive<double, false>(spec, src, dst, work);
+}
+
+BVR_END

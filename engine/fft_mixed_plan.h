@@ -1,0 +1,66 @@
+// Mixed-radix plan of the arbitrary-length spec: the factor order in which the
+// passes run, the sizes, spans and group counts of the stages, the digit
+// permutation of ordered plans, the stage twiddles in the layout that the
+// build's passes read, the radix tables of the generic butterflies and the
+// plan's work size.
+//
+// Builder (spec, m, root, L) -> 0, or -9 (fft_sts_no_memory) when a block
+// cannot be allocated or a size exceeds the 32-bit range. The factoriser has
+// filled the `radix` words of records 0 .. stage_last + 1 and `stage_last`;
+// the spec create has set `mixed_flag`, and `second_kind_flag` /
+// `real_odd_mixed_flag` where they apply. `root` is the L-point root table of
+// the create and m divides L (L = 2m for the half length of an even real
+// length). Whatever the builder stored before a failure stays in the spec and
+// goes with its teardown.
+//
+// What the builder does:
+//  - a second-kind spec keeps its scrambled form only above
+//    fft_mixed_second_kind_above_* points; otherwise the flag is cleared and
+//    the plan is ordered;
+//  - builds with traits::mixed_factor_swap move a leading 4, else a second 4,
+//    else a leading lone 2 to the last record of an ordered plan, so the last
+//    factor (the first pass's radix) is 4 when 4 | m and 2 when m = 2 mod 4;
+//  - remaining, span, and block_count: 1 at record 0 and after every stage
+//    whose sub-transforms are longer than the group limit, else the previous
+//    count times the previous radix (ordered plans); scrambled plans count
+//    from the last stage back;
+//  - one radix table per run of equal radices above 5 (the last factor shares
+//    the table of an equal stage radix just before it);
+//  - stage twiddles T_i(j, t) = w^(t*j*span_i), w = exp(-2 pi i/m), copied bit
+//    for bit from root[(L/m)*t*j*span_i]: with traits::mixed_vector_layouts
+//    in the quad (single, remaining % 4 == 0), pair (remaining % 4 == 2 or odd
+//    pairs from column 1) and pair-split (double) layouts of the SIMD passes,
+//    otherwise column by column; scrambled plans in the column form of their
+//    digit-reversed columns;
+//  - work_bytes = (m + f) complex values + 64 for ordered plans, f being the
+//    largest generic radix, raised to 4p (single) / 2p (double) for a generic
+//    stage in a split layout; scrambled plans f complex values + 64, or 0.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/fft_spec.h"
+#include "engine/fft_tables.h"
+#include "services/bvr_builds_decl.h"
+
+namespace bvr {
+
+// Breadth-first groups of the drivers cover at most this many points.
+inline constexpr int32_t fft_mixed_group_limit_c = 2000;
+inline constexpr int32_t fft_mixed_group_limit_z = 500;
+// A second-kind spec keeps its scrambled plan only above these lengths.
+inline constexpr int32_t fft_mixed_second_kind_above_c = 2000;
+inline constexpr int32_t fft_mixed_second_kind_above_z = 5000;
+
+template <class Real>
+inline constexpr int32_t fft_mixed_group_limit = sizeof(Real) == 4 ? fft_mixed_group_limit_c : fft_mixed_group_limit_z;
+template <class Real>
+inline constexpr int32_t fft_mixed_second_kind_above =
+    sizeof(Real) == 4 ? fft_mixed_second_kind_above_c : fft_mixed_second_kind_above_z;
+
+}  // namespace bvr
+
+BVR_DECLARE_BUILDS(int32_t, fft_mixed_radix_plan_c,
+                   (bvr::fft_dft_spec_s * spec, int32_t m, const bvr::fft_root_table* root, int32_t root_length))
+BVR_DECLARE_BUILDS(int32_t, fft_mixed_radix_plan_z,
+                   (bvr::fft_dft_spec_d * spec, int32_t m, const bvr::fft_root_table* root, int32_t root_length))

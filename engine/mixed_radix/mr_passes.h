@@ -1,0 +1,183 @@
+// Passes of the ordered mixed-radix transforms: the interface between the
+// engine's ordered drivers (engine/fft_mixed_drivers.cpp) and the passes of
+// every build. The passes keep no state, allocate nothing, test nothing and
+// return nothing; the drivers hand them values taken from the spec's plan.
+//
+// Element counts, strides and offsets count complex elements (int32_t);
+// data pointers address the first float/double of an element. Single-precision
+// data is `float*` (re, im pairs), double-precision data `double*`. Twiddle
+// tables are the stage's `stage_twiddles`, radix tables its `radix_table`.
+//
+// Pass kinds (argument lists are the same in every build):
+//
+//  first pass, radix f = 2, 3, 4, 5:
+//    (src, s, dst, e, blocks, perm)
+//    for b < blocks, i < e: butterfly n = b*e + i takes
+//    x_t = src[perm[b] + i*s + t*e*s], t < f, and writes its f-point transform
+//    at working-array elements n*f .. n*f + f - 1 (working layout).
+//    The drivers pass s = span, e = radix, blocks = block_count of stage
+//    stage_last, perm = digit_perm. src and dst never overlap.
+//
+//  first pass, generic odd radix p (one block per call):
+//    (src, step, dst, p, count, radix_table, scratch)
+//    for b < count: t_k = src[b*step + k*count*step], k < p; the p-point
+//    transform goes to dst[b*p + r], interleaved. The drivers call it once per
+//    digit_perm entry j with src + perm[j], dst + j*count*p,
+//    step = span and count = radix of stage stage_last.
+//
+//  twiddled pass, radix h = 2, 3, 4, 5:
+//    (src, dst, R, blocks, tw)
+//    for each of `blocks` consecutive blocks of N = h*R elements and k < R:
+//    x_t = src[b*N + k + t*R] times w^(t*k) (conjugate in the inverse),
+//    w = exp(-2 pi i/N); output j goes to dst[b*N + k + j*R]. src == dst is
+//    allowed; otherwise they do not overlap.
+//
+//  twiddled pass, generic odd radix p (one block per call):
+//    (src, dst, p, R, radix_table, tw, scratch)
+//
+//  The inverse passes conjugate the twiddles and exchange +i and -i; no pass
+//  scales. The scratch of the generic passes is 16-byte aligned and holds at
+//  least 32*(p-1) bytes.
+//
+// Working layout between the passes (decided by the drivers from the length m
+// and the build, see fft_mixed_plan.h):
+//  - SSE3, SSSE3, SSE2 builds: single precision keeps the quad-split layout
+//    (4 real parts, then 4 imaginary parts per 32 bytes) when 4 | m and ends
+//    with fft_mr_interleave_c_<build>; double precision keeps the pair-split
+//    layout (re 2g, re 2g+1, im 2g, im 2g+1) when 2 | m and ends with
+//    fft_mr_swap_pairs_z. Otherwise interleaved.
+//  - SSE and generic builds: interleaved throughout; their plans end with an
+//    odd factor, so they have no first pass of radix 2 or 4.
+//
+// Where the members live (engine/mixed_radix/sources.cmake lists them):
+//  - SSE3/SSSE3 members: mr_ordered_sse3.cpp (per build, bodies compiled for
+//    BVR_BUILD 3 and 4).
+//  - SSE2 members: mr_ordered_sse2.cpp (per build, bodies for BVR_BUILD 2).
+//  - SSE and generic members with a build suffix: mr_ordered_x87.cpp (per
+//    build, bodies for BVR_BUILD 0 and 1).
+//  - the members without a suffix (one copy for the SSE and generic builds,
+//    x87 arithmetic on -m32): mr_ordered_x87_common.cpp, namespace bvr,
+//    compiled once (common sources).
+//  - fft_mr_swap_pairs_z (one copy for the SSE2, SSE3 and SSSE3 builds):
+//    mr_swap_pairs.cpp, namespace bvr, compiled once.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/fft_spec.h"
+
+// Declares the full pass set of one SIMD build (SSE2, SSE3, SSSE3): first
+// passes of radix 2, 3, 4, 5 and generic, twiddled passes of radix 2, 3, 4, 5
+// and generic, both directions, both precisions, and the single-precision
+// re-interleave.
+#define BVR_MR_DECLARE_PRECISION(sfx, T, p)                                                              \
+  void fft_mr_first_radix2_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix2_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix3_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix3_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix4_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix4_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix5_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix5_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_generic_fwd_##p##_##sfx(const T* src, int32_t step, T* dst, int32_t radix,           \
+                                            int32_t count, const bvr::fft_direct_table* radix_table,     \
+                                            T* scratch);                                                 \
+  void fft_mr_first_generic_inv_##p##_##sfx(const T* src, int32_t step, T* dst, int32_t radix,           \
+                                            int32_t count, const bvr::fft_direct_table* radix_table,     \
+                                            T* scratch);                                                 \
+  void fft_mr_radix2_fwd_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix2_inv_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix3_fwd_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix3_inv_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix4_fwd_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix4_inv_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix5_fwd_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix5_inv_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_generic_fwd_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                    \
+                                      const bvr::fft_direct_table* radix_table, const T* tw, T* scratch); \
+  void fft_mr_generic_inv_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                    \
+                                      const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);
+
+#define BVR_MR_DECLARE_SIMD_BUILD(sfx)     \
+  BVR_MR_DECLARE_PRECISION(sfx, float, c)  \
+  BVR_MR_DECLARE_PRECISION(sfx, double, z) \
+  void fft_mr_interleave_c_##sfx(float* data, int32_t m);
+
+// The suffixed members of the SSE and generic builds: radix 3 and 5 first and
+// twiddled passes (the same code in both builds, each with its own constants).
+#define BVR_MR_DECLARE_X87_PRECISION(sfx, T, p)                                                          \
+  void fft_mr_first_radix3_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix3_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix5_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_first_radix5_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks,   \
+                                           const int32_t* perm);                                         \
+  void fft_mr_radix3_fwd_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix3_inv_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix5_fwd_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);      \
+  void fft_mr_radix5_inv_##p##_##sfx(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);
+
+#define BVR_MR_DECLARE_X87_BUILD(sfx)          \
+  BVR_MR_DECLARE_X87_PRECISION(sfx, float, c)  \
+  BVR_MR_DECLARE_X87_PRECISION(sfx, double, z)
+
+// The members without a build suffix, one copy shared by the SSE and generic
+// builds: generic first and twiddled passes, radix-2 and radix-4 twiddled
+// passes.
+#define BVR_MR_DECLARE_SHARED_PRECISION(T, p)                                                            \
+  void fft_mr_first_generic_fwd_##p(const T* src, int32_t step, T* dst, int32_t radix, int32_t count,    \
+                                    const bvr::fft_direct_table* radix_table, T* scratch);               \
+  void fft_mr_first_generic_inv_##p(const T* src, int32_t step, T* dst, int32_t radix, int32_t count,    \
+                                    const bvr::fft_direct_table* radix_table, T* scratch);               \
+  void fft_mr_radix2_fwd_##p(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);              \
+  void fft_mr_radix2_inv_##p(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);              \
+  void fft_mr_radix4_fwd_##p(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);              \
+  void fft_mr_radix4_inv_##p(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw);              \
+  void fft_mr_generic_fwd_##p(const T* src, T* dst, int32_t radix, int32_t R,                            \
+                              const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);        \
+  void fft_mr_generic_inv_##p(const T* src, T* dst, int32_t radix, int32_t R,                            \
+                              const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);
+
+namespace bvr {
+
+namespace gen {
+BVR_MR_DECLARE_X87_BUILD(gen)
+}
+namespace sse {
+BVR_MR_DECLARE_X87_BUILD(sse)
+}
+namespace sse2 {
+BVR_MR_DECLARE_SIMD_BUILD(sse2)
+}
+namespace sse3 {
+BVR_MR_DECLARE_SIMD_BUILD(sse3)
+}
+namespace ssse3 {
+BVR_MR_DECLARE_SIMD_BUILD(ssse3)
+}
+
+BVR_MR_DECLARE_SHARED_PRECISION(float, c)
+BVR_MR_DECLARE_SHARED_PRECISION(double, z)
+
+// Pair-split to interleaved fix-up of the double-precision drivers of the
+// SSE2, SSE3 and SSSE3 builds: for each of the m/2 groups of four doubles
+// d0 d1 d2 d3 the middle two are exchanged (d0 d2 d1 d3). m <= 0 does nothing.
+void fft_mr_swap_pairs_z(double* data, int32_t m);
+
+}  // namespace bvr
+
+#undef BVR_MR_DECLARE_PRECISION
+#undef BVR_MR_DECLARE_SIMD_BUILD
+#undef BVR_MR_DECLARE_X87_PRECISION
+#undef BVR_MR_DECLARE_X87_BUILD
+#undef BVR_MR_DECLARE_SHARED_PRECISION

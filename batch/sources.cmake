@@ -1,0 +1,12 @@
+# Batching and strided data movement: strided copies, gather and scatter
+# kernels, and the batching loops of complex transforms, one unit each,
+# compiled once per build.
+list(APPEND BVR_BUILD_SOURCES
+  batch/fft_copy_c.cpp
+  batch/fft_copy_d.cpp
+  batch/fft_copy_s.cpp
+  batch/fft_copy_z.cpp
+  batch/fft_gather_c.cpp
+  batch/fft_gather_z.cpp
+  batch/fft_batch.cpp
+)

@@ -1,0 +1,12 @@
+# Complex and real multi-transform, two-dimensional and conjugate-even drivers:
+# the build dispatchers (compiled once) and the drivers of each build.
+list(APPEND BVR_COMMON_SOURCES
+  drivers/complex/dft_driver_dispatch.cpp
+  drivers/real/dft_driver_dispatch.cpp
+)
+list(APPEND BVR_BUILD_SOURCES
+  drivers/complex/dft_driver_2d.cpp
+  drivers/complex/dft_driver_inplace.cpp
+  drivers/complex/dft_driver_out.cpp
+  drivers/real/dft_driver_stubs.cpp
+)

@@ -1,0 +1,702 @@
+// bvr_bench: times one-dimensional complex forward transforms through the
+// library's exported interface (create, commit, compute, free) and, in the same
+// run, the same transforms with FFTW and KissFFT when they were found at
+// configure time. Prints, per precision and length, our time per transform,
+// MFLOPS (5 n log2 n per transform), the relative RMS error of our output
+// against FFTW in double precision, and the ratio of our time to each peer's.
+//
+// A length the library refuses (a non-zero status at create, commit or the
+// first compute) is shown as "n/a" with the status; the peers are still timed.
+// A length whose output disagrees with the reference is not timed.
+//
+// Timing: every measurement runs a batch of back-to-back calls that lasts at
+// least the minimum time, and the best of several such batches is reported.
+// In-place transforms run on a zeroed buffer, so that repeated unscaled
+// transforms stay finite; out-of-place transforms read random input.
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "brevantix.h"
+
+#if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
+#include <fftw3.h>
+#endif
+#if defined(BVR_BENCH_HAVE_KISSFFT)
+#include <kiss_fft.h>
+#endif
+
+namespace {
+
+// ---------------------------------------------------------------- options
+
+struct options {
+  bool single = true;
+  bool dbl = true;
+  bool in_place = true;
+  double min_time = 0.01;  // seconds per measured batch
+  int repetitions = 5;     // batches per measurement; the best one counts
+  double fftw_time_limit = 0.5;  // seconds of FFTW_MEASURE planning per plan, 0: none
+  std::vector<int32_t> lengths;
+};
+
+// Powers of two 16 .. 2^max_order, then mixed-radix lengths, then lengths
+// with a large prime factor.
+std::vector<int32_t> default_lengths(int max_order) {
+  std::vector<int32_t> v;
+  for (int k = 4; k <= max_order; ++k) v.push_back(int32_t{1} << k);
+  for (int32_t n : {60, 100, 500, 1000, 6000, 30000}) v.push_back(n);
+  for (int32_t n : {1009, 10007, 65537}) v.push_back(n);
+  return v;
+}
+
+void usage(const char* prog) {
+  std::printf(
+      "usage: %s [options]\n"
+      "  -p, --precision single|double|both   precisions to run (default both)\n"
+      "  -n, --lengths N[,N...]               transform lengths (default: powers of two\n"
+      "                                       16..2^max-order, 60, 100, 500, 1000, 6000,\n"
+      "                                       30000, 1009, 10007, 65537)\n"
+      "  --max-order K                        largest power of two 2^K of the default\n"
+      "                                       list (4..28, default 20)\n"
+      "  -t, --min-time SECONDS               minimum time of one measured batch\n"
+      "                                       (default 0.01)\n"
+      "  -r, --repetitions N                  batches per measurement, best counts\n"
+      "                                       (default 5)\n"
+      "  --placement in|out                   in-place or out-of-place transforms\n"
+      "                                       (default in)\n"
+      "  --fftw-time-limit SECONDS            planning time of one FFTW_MEASURE plan\n"
+      "                                       (default 0.5, 0 for no limit)\n"
+      "  -h, --help                           this text\n"
+      "The library's processor level can be forced with BVR_CPU_LEVEL=0..4.\n",
+      prog);
+}
+
+bool parse_lengths(const char* text, std::vector<int32_t>& out) {
+  out.clear();
+  const char* p = text;
+  while (*p) {
+    char* end = nullptr;
+    const long long v = std::strtoll(p, &end, 10);
+    if (end == p || v < 1 || v > INT32_MAX) return false;
+    out.push_back(static_cast<int32_t>(v));
+    p = end;
+    if (*p == ',') {
+      ++p;
+      if (!*p) return false;
+    } else if (*p) {
+      return false;
+    }
+  }
+  return !out.empty();
+}
+
+// Returns 0 to run, 1 after --help, 2 on a bad argument.
+int parse_options(int argc, char** argv, options& o) {
+  int max_order = 20;
+  bool lengths_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s: %s needs a value\n", argv[0], name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "-h" || a == "--help") {
+      usage(argv[0]);
+      return 1;
+    } else if (a == "-p" || a == "--precision") {
+      const char* v = value("--precision");
+      if (!v) return 2;
+      const std::string s = v;
+      if (s == "single" || s == "s") {
+        o.single = true, o.dbl = false;
+      } else if (s == "double" || s == "d") {
+        o.single = false, o.dbl = true;
+      } else if (s == "both") {
+        o.single = o.dbl = true;
+      } else {
+        std::fprintf(stderr, "%s: precision must be single, double or both\n", argv[0]);
+        return 2;
+      }
+    } else if (a == "-n" || a == "--lengths") {
+      const char* v = value("--lengths");
+      if (!v) return 2;
+      if (!parse_lengths(v, o.lengths)) {
+        std::fprintf(stderr, "%s: lengths must be positive integers separated by commas\n", argv[0]);
+        return 2;
+      }
+      lengths_given = true;
+    } else if (a == "--max-order") {
+      const char* v = value("--max-order");
+      if (!v) return 2;
+      max_order = std::atoi(v);
+      if (max_order < 4 || max_order > 28) {
+        std::fprintf(stderr, "%s: --max-order must be 4..28\n", argv[0]);
+        return 2;
+      }
+    } else if (a == "-t" || a == "--min-time") {
+      const char* v = value("--min-time");
+      if (!v) return 2;
+      o.min_time = std::atof(v);
+      if (!(o.min_time > 0 && o.min_time <= 60)) {
+        std::fprintf(stderr, "%s: --min-time must be in (0, 60] seconds\n", argv[0]);
+        return 2;
+      }
+    } else if (a == "-r" || a == "--repetitions") {
+      const char* v = value("--repetitions");
+      if (!v) return 2;
+      o.repetitions = std::atoi(v);
+      if (o.repetitions < 1 || o.repetitions > 1000) {
+        std::fprintf(stderr, "%s: --repetitions must be 1..1000\n", argv[0]);
+        return 2;
+      }
+    } else if (a == "--fftw-time-limit") {
+      const char* v = value("--fftw-time-limit");
+      if (!v) return 2;
+      o.fftw_time_limit = std::atof(v);
+      if (!(o.fftw_time_limit >= 0 && o.fftw_time_limit <= 3600)) {
+        std::fprintf(stderr, "%s: --fftw-time-limit must be 0..3600 seconds\n", argv[0]);
+        return 2;
+      }
+    } else if (a == "--placement") {
+      const char* v = value("--placement");
+      if (!v) return 2;
+      const std::string s = v;
+      if (s == "in") {
+        o.in_place = true;
+      } else if (s == "out") {
+        o.in_place = false;
+      } else {
+        std::fprintf(stderr, "%s: placement must be in or out\n", argv[0]);
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "%s: unknown argument %s (see --help)\n", argv[0], a.c_str());
+      return 2;
+    }
+  }
+  if (!lengths_given) o.lengths = default_lengths(max_order);
+  return 0;
+}
+
+// ---------------------------------------------------------------- buffers
+
+// 64-byte aligned array of interleaved complex values (2n reals).
+template <class Real>
+struct cbuffer {
+  struct deleter {
+    void operator()(Real* p) const { std::free(p); }
+  };
+  std::unique_ptr<Real[], deleter> mem;
+  std::size_t n = 0;
+
+  explicit cbuffer(std::size_t count) : n(count) {
+    std::size_t bytes = 2 * count * sizeof(Real);
+    bytes = (bytes + 63) & ~std::size_t{63};
+    mem.reset(static_cast<Real*>(std::aligned_alloc(64, bytes == 0 ? 64 : bytes)));
+    if (!mem) {
+      std::fprintf(stderr, "bvr_bench: out of memory (%zu complex values)\n", count);
+      std::exit(3);
+    }
+    zero();
+  }
+  Real* data() const { return mem.get(); }
+  void zero() { std::memset(mem.get(), 0, 2 * n * sizeof(Real)); }
+  void copy_from(const cbuffer& o) { std::memcpy(mem.get(), o.mem.get(), 2 * n * sizeof(Real)); }
+};
+
+// ---------------------------------------------------------------- timing
+
+using clock_type = std::chrono::steady_clock;
+
+template <class F>
+double seconds_for(F& run, long count) {
+  const auto t0 = clock_type::now();
+  for (long i = 0; i < count; ++i) run();
+  const auto t1 = clock_type::now();
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// Nanoseconds per call: the batch size grows until one batch lasts at least
+// min_time (this also warms caches and the library's buffers), then the best
+// of `repetitions` batches of that size counts, the sizing batch included.
+// Slow calls stop early: no further batch starts once the measurement has
+// taken three times repetitions * min_time.
+template <class F>
+double time_ns(F run, const options& o) {
+  long count = 1;
+  double t = 0, spent = 0;
+  for (;;) {
+    t = seconds_for(run, count);
+    spent += t;
+    if (t >= o.min_time) break;
+    double grow = t > 0 ? 1.25 * o.min_time / t : 100.0;
+    grow = std::clamp(grow, 2.0, 100.0);
+    count = static_cast<long>(std::ceil(static_cast<double>(count) * grow));
+  }
+  double best = t / static_cast<double>(count);
+  const double budget = 3.0 * o.min_time * o.repetitions;
+  for (int r = 0; r < o.repetitions && spent < budget; ++r) {
+    t = seconds_for(run, count);
+    spent += t;
+    best = std::min(best, t / static_cast<double>(count));
+  }
+  return best * 1e9;
+}
+
+// ---------------------------------------------------------------- precision traits
+
+using compute_fn = int32_t (*)(DFTI_DESCRIPTOR_HANDLE*, void*);
+using compute_out_fn = int32_t (*)(DFTI_DESCRIPTOR_HANDLE*, void*, void*);
+
+template <class Real>
+struct prec;
+
+template <>
+struct prec<float> {
+  static constexpr int32_t dfti = DFTI_SINGLE;
+  static constexpr const char* name = "single";
+  static constexpr double eps = 1.1920928955078125e-07;
+  static constexpr compute_fn forward = dfti_compute_forward_c;
+  static constexpr compute_out_fn forward_out = dfti_compute_forward_c_out;
+#if defined(BVR_BENCH_HAVE_FFTW3F)
+  static constexpr bool has_fftw = true;
+  using plan = fftwf_plan;
+  static plan make_plan(int n, float* in, float* out, unsigned flags) {
+    return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out),
+                             FFTW_FORWARD, flags);
+  }
+  static void execute(plan p) { fftwf_execute(p); }
+  static void destroy(plan p) { fftwf_destroy_plan(p); }
+#else
+  static constexpr bool has_fftw = false;
+#endif
+#if defined(BVR_BENCH_HAVE_KISSFFT)
+  static constexpr bool has_kiss = true;
+#else
+  static constexpr bool has_kiss = false;
+#endif
+};
+
+template <>
+struct prec<double> {
+  static constexpr int32_t dfti = DFTI_DOUBLE;
+  static constexpr const char* name = "double";
+  static constexpr double eps = 2.220446049250313e-16;
+  static constexpr compute_fn forward = dfti_compute_forward_z;
+  static constexpr compute_out_fn forward_out = dfti_compute_forward_z_out;
+#if defined(BVR_BENCH_HAVE_FFTW3)
+  static constexpr bool has_fftw = true;
+  using plan = fftw_plan;
+  static plan make_plan(int n, double* in, double* out, unsigned flags) {
+    return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out),
+                            FFTW_FORWARD, flags);
+  }
+  static void execute(plan p) { fftw_execute(p); }
+  static void destroy(plan p) { fftw_destroy_plan(p); }
+#else
+  static constexpr bool has_fftw = false;
+#endif
+  // Debian's KissFFT is built for float only.
+  static constexpr bool has_kiss = false;
+};
+
+// ---------------------------------------------------------------- reference
+
+#if !defined(BVR_BENCH_HAVE_FFTW3)
+// Lengths up to which the naive reference runs when FFTW is absent.
+constexpr std::size_t naive_reference_max = 4096;
+#endif
+
+// Forward DFT of x (interleaved, n points) into double-precision ref. FFTW in
+// double precision when present, else a naive long-double DFT for small n.
+// Returns false when no reference can be had for this length.
+template <class Real>
+bool reference_dft(const Real* x, std::size_t n, std::vector<double>& ref) {
+  ref.assign(2 * n, 0.0);
+#if defined(BVR_BENCH_HAVE_FFTW3)
+  fftw_complex* in = fftw_alloc_complex(n);
+  fftw_complex* out = fftw_alloc_complex(n);
+  fftw_plan p = fftw_plan_dft_1d(static_cast<int>(n), in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  for (std::size_t i = 0; i < n; ++i) {
+    in[i][0] = static_cast<double>(x[2 * i]);
+    in[i][1] = static_cast<double>(x[2 * i + 1]);
+  }
+  fftw_execute(p);
+  for (std::size_t i = 0; i < n; ++i) {
+    ref[2 * i] = out[i][0];
+    ref[2 * i + 1] = out[i][1];
+  }
+  fftw_destroy_plan(p);
+  fftw_free(in);
+  fftw_free(out);
+  return true;
+#else
+  if (n > naive_reference_max) return false;
+  const long double two_pi = 6.283185307179586476925286766559L;
+  std::vector<long double> c(n), s(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    const long double a = two_pi * static_cast<long double>(j) / static_cast<long double>(n);
+    c[j] = std::cos(a);
+    s[j] = -std::sin(a);
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    long double re = 0, im = 0;
+    std::size_t idx = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const long double xr = x[2 * j], xi = x[2 * j + 1];
+      re += xr * c[idx] - xi * s[idx];
+      im += xr * s[idx] + xi * c[idx];
+      idx += k;
+      if (idx >= n) idx -= n;
+    }
+    ref[2 * k] = static_cast<double>(re);
+    ref[2 * k + 1] = static_cast<double>(im);
+  }
+  return true;
+#endif
+}
+
+template <class Real>
+double rel_rms(const Real* y, const std::vector<double>& ref, std::size_t n) {
+  double num = 0, den = 0;
+  for (std::size_t i = 0; i < 2 * n; ++i) {
+    const double d = static_cast<double>(y[i]) - ref[i];
+    num += d * d;
+    den += ref[i] * ref[i];
+  }
+  return den > 0 ? std::sqrt(num / den) : std::sqrt(num);
+}
+
+// Accepted error: ten times log2(n) (at least 1) times the precision's epsilon;
+// a wrong transform is off by orders of magnitude more.
+double error_bound(std::size_t n, double eps) {
+  const double lg = std::max(1.0, std::ceil(std::log2(static_cast<double>(n))));
+  return 10.0 * lg * eps;
+}
+
+// ---------------------------------------------------------------- one row
+
+struct row {
+  int32_t n = 0;
+  // Ours.
+  int32_t status = 0;          // first non-zero status, 0 when all succeeded
+  const char* stage = "";      // where it failed: create, set, commit, compute
+  bool have_err = false;
+  double err = 0;
+  bool wrong = false;
+  bool timing_status = false;  // a compute in a timed batch returned non-zero
+  double ours_ns = -1;
+  // Peers (-1: not run).
+  double fftw_m_ns = -1, fftw_e_ns = -1, kiss_ns = -1;
+  bool kiss_skipped = false;
+};
+
+int32_t largest_prime_factor(int32_t n) {
+  int32_t m = n, largest = 1;
+  for (int32_t p = 2; static_cast<int64_t>(p) * p <= m; ++p)
+    while (m % p == 0) m /= p, largest = p;
+  return m > 1 ? std::max(largest, m) : largest;
+}
+
+// What kind of length n is: a power of two, a product of primes up to 150
+// (mixed radix; an odd prime is not), a short length (direct transform) or
+// one with a large prime factor (Bluestein's chirp transform).
+const char* kind_of(int32_t n) {
+  if ((n & (n - 1)) == 0) return "pow2";
+  const int32_t largest = largest_prime_factor(n);
+  if (largest <= 150 && !(largest == n && n % 2 == 1)) return "mixed";
+  return n <= 150 ? "direct" : "bluestein";
+}
+
+#if defined(BVR_BENCH_HAVE_KISSFFT)
+// KissFFT runs a prime factor p above 5 with a generic O(n p) butterfly: a
+// prime length of 65537 takes seconds per transform. Such lengths are skipped.
+bool kiss_too_slow(int32_t n) {
+  return static_cast<int64_t>(n) * largest_prime_factor(n) > (int64_t{1} << 28);
+}
+#endif
+
+template <class Real>
+row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
+  using P = prec<Real>;
+  row r;
+  r.n = n;
+  const std::size_t count = static_cast<std::size_t>(n);
+
+  cbuffer<Real> input(count), work(count), output(count);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  for (std::size_t i = 0; i < 2 * count; ++i) input.data()[i] = static_cast<Real>(dist(rng));
+
+  // ---- ours: create, configure, commit, one verified compute, timing.
+  DFTI_DESCRIPTOR_HANDLE handle = nullptr;
+  const int32_t precision = P::dfti, domain = DFTI_COMPLEX, dimension = 1;
+  int32_t st = dfti_create_descriptor_1d(&handle, &precision, &domain, &dimension, &n);
+  r.stage = "create";
+  if (st == DFTI_NO_ERROR && !o.in_place) {
+    const int32_t param = DFTI_PLACEMENT, value = DFTI_NOT_INPLACE;
+    st = dfti_set_value_intval(&handle, &param, &value);
+    r.stage = "set";
+  }
+  if (st == DFTI_NO_ERROR) {
+    st = dfti_commit_descriptor_external(&handle);
+    r.stage = "commit";
+  }
+  Real* const result = o.in_place ? work.data() : output.data();
+  if (st == DFTI_NO_ERROR) {
+    work.copy_from(input);
+    st = o.in_place ? P::forward(&handle, work.data()) : P::forward_out(&handle, work.data(), output.data());
+    r.stage = "compute";
+  }
+  r.status = st;
+  if (st == DFTI_NO_ERROR) {
+    std::vector<double> ref;
+    if (reference_dft(input.data(), count, ref)) {
+      r.have_err = true;
+      r.err = rel_rms(result, ref, count);
+      r.wrong = !(r.err <= error_bound(count, P::eps));  // NaN counts as wrong
+    }
+    if (!r.wrong) {
+      int32_t seen = 0;
+      if (o.in_place) {
+        work.zero();
+        r.ours_ns = time_ns([&] { seen |= P::forward(&handle, work.data()); }, o);
+      } else {
+        work.copy_from(input);
+        r.ours_ns = time_ns([&] { seen |= P::forward_out(&handle, work.data(), output.data()); }, o);
+      }
+      r.timing_status = seen != 0;
+    }
+  }
+  if (handle) dfti_free_descriptor_external(&handle);
+
+  // ---- peers, on the same buffers and with the same placement.
+  [[maybe_unused]] Real* const peer_out = o.in_place ? work.data() : output.data();
+#if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
+  if constexpr (P::has_fftw) {
+    const unsigned kinds[2] = {FFTW_MEASURE, FFTW_ESTIMATE};
+    double* slots[2] = {&r.fftw_m_ns, &r.fftw_e_ns};
+    for (int k = 0; k < 2; ++k) {
+      // Planning with FFTW_MEASURE overwrites both arrays: fill them after.
+      typename P::plan p = P::make_plan(n, work.data(), peer_out, kinds[k]);
+      if (!p) continue;
+      if (o.in_place) {
+        work.zero();
+      } else {
+        work.copy_from(input);
+      }
+      *slots[k] = time_ns([&] { P::execute(p); }, o);
+      P::destroy(p);
+    }
+  }
+#endif
+#if defined(BVR_BENCH_HAVE_KISSFFT)
+  if constexpr (P::has_kiss) {
+    r.kiss_skipped = kiss_too_slow(n);
+    kiss_fft_cfg cfg = r.kiss_skipped ? nullptr : kiss_fft_alloc(n, 0, nullptr, nullptr);
+    if (cfg) {
+      if (o.in_place) {
+        work.zero();
+      } else {
+        work.copy_from(input);
+      }
+      auto* in = reinterpret_cast<kiss_fft_cpx*>(work.data());
+      auto* out = reinterpret_cast<kiss_fft_cpx*>(peer_out);
+      r.kiss_ns = time_ns([&] { kiss_fft(cfg, in, out); }, o);
+      kiss_fft_free(cfg);
+    }
+  }
+#endif
+  return r;
+}
+
+// ---------------------------------------------------------------- printing
+
+double mflops(int32_t n, double ns) {
+  const double nn = static_cast<double>(n);
+  return 5.0 * nn * std::log2(nn) / ns * 1e3;
+}
+
+std::string fmt_ns(double ns) {
+  char b[32];
+  if (ns < 0) return "n/a";
+  std::snprintf(b, sizeof b, ns < 1e4 ? "%.1f" : "%.0f", ns);
+  return b;
+}
+
+[[maybe_unused]] std::string fmt_ratio(double ours, double peer) {
+  char b[32];
+  if (ours < 0 || peer < 0) return "-";
+  std::snprintf(b, sizeof b, "%.2f", ours / peer);
+  return b;
+}
+
+template <class Real>
+void print_section(const options& o, std::mt19937_64& rng) {
+  using P = prec<Real>;
+  std::printf("\n%s precision, %s\n", P::name, o.in_place ? "in place" : "out of place");
+  std::printf("%9s  %-9s %11s %8s %8s", "n", "kind", "ours ns", "MFLOPS", "rel err");
+  if constexpr (P::has_fftw) std::printf(" | %11s %7s | %11s %7s", "fftwM ns", "ours/M", "fftwE ns", "ours/E");
+  if constexpr (P::has_kiss) std::printf(" | %11s %7s", "kiss ns", "ours/K");
+  std::printf(" | note\n");
+  std::fflush(stdout);
+
+  for (const int32_t n : o.lengths) {
+    const row r = run_length<Real>(n, o, rng);
+    char err[32] = "-";
+    if (r.have_err) std::snprintf(err, sizeof err, "%.1e", r.err);
+    char mf[32] = "-";
+    if (r.ours_ns > 0 && n > 1) std::snprintf(mf, sizeof mf, "%.0f", mflops(n, r.ours_ns));
+    std::printf("%9" PRId32 "  %-9s %11s %8s %8s", n, kind_of(n), fmt_ns(r.ours_ns).c_str(), mf, err);
+    if constexpr (P::has_fftw)
+      std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_m_ns).c_str(),
+                  fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_e_ns).c_str());
+    if constexpr (P::has_kiss)
+      std::printf(" | %11s %7s", r.kiss_skipped ? "skipped" : fmt_ns(r.kiss_ns).c_str(),
+                  fmt_ratio(r.ours_ns, r.kiss_ns).c_str());
+    std::printf(" | ");
+    if (r.status != DFTI_NO_ERROR) {
+      std::printf("status %" PRId32 " at %s%s", r.status, r.stage,
+                  r.status == DFTI_UNIMPLEMENTED ? " (not implemented yet)" : "");
+    } else if (r.wrong) {
+      std::printf("WRONG RESULT (error above %.1e), not timed", error_bound(static_cast<std::size_t>(n), P::eps));
+    } else if (!r.have_err) {
+      std::printf("unchecked (no reference for this length)");
+    }
+    if (r.timing_status) std::printf(" non-zero status while timing");
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+}
+
+// ---------------------------------------------------------------- header
+
+// The processor level the library runs: its CPUID level, lowered by
+// BVR_CPU_LEVEL (0..4) when that is set to a smaller level.
+int detected_level() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("ssse3")) return 4;
+  if (__builtin_cpu_supports("sse3")) return 3;
+  if (__builtin_cpu_supports("sse2")) return 2;
+  if (__builtin_cpu_supports("sse")) return 1;
+  return 0;
+}
+
+int forced_level() {
+  const char* v = std::getenv("BVR_CPU_LEVEL");
+  if (!v || !*v || std::strlen(v) >= 32) return -1;
+  const long number = std::strtol(v, nullptr, 10);
+  if (number >= 1 && number <= 4) return static_cast<int>(number);
+  if (std::strcmp(v, "0") == 0) return 0;
+  return -1;
+}
+
+std::string cpu_model() {
+  std::ifstream f("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+  }
+  return "unknown processor";
+}
+
+std::string library_version() {
+  DFTI_DESCRIPTOR_HANDLE h = nullptr;
+  const int32_t precision = DFTI_DOUBLE, domain = DFTI_COMPLEX, dimension = 1, length = 16;
+  std::string text = "unknown";
+  if (dfti_create_descriptor_1d(&h, &precision, &domain, &dimension, &length) == DFTI_NO_ERROR) {
+    char buffer[DFTI_VERSION_CHARS];
+    const int32_t param = DFTI_VERSION;
+    if (dfti_get_value_chars(&h, &param, buffer, DFTI_VERSION_CHARS) == DFTI_NO_ERROR) {
+      text.assign(buffer, DFTI_VERSION_CHARS);
+      text.erase(text.find_last_not_of(' ') + 1);
+    }
+  }
+  if (h) dfti_free_descriptor_external(&h);
+  return text;
+}
+
+void print_header(const options& o) {
+  static const char* const level_names[5] = {"generic", "SSE", "SSE2", "SSE3", "SSSE3"};
+  const int detected = detected_level();
+  const int forced = forced_level();
+  const int level = forced >= 0 && forced < detected ? forced : detected;
+  const char* env = std::getenv("BVR_CPU_LEVEL");
+
+  std::printf("Brevantix benchmark: one-dimensional complex forward transforms\n");
+  std::printf("library:   %s\n", library_version().c_str());
+  std::printf("processor: %s; level %d (%s)", cpu_model().c_str(), level, level_names[level]);
+  if (env) {
+    std::printf(", BVR_CPU_LEVEL=%s", env);
+    if (forced < 0) std::printf(" (not a level 0..4: ignored)");
+    if (forced > detected) std::printf(" (above the processor's level: not taken)");
+  } else {
+    std::printf(", BVR_CPU_LEVEL not set");
+  }
+  std::printf("\n");
+  std::printf("peers:     ");
+  bool any = false;
+#if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
+#if defined(BVR_BENCH_HAVE_FFTW3)
+  std::printf("%s (%s)", fftw_version, prec<float>::has_fftw ? "single and double" : "double");
+#else
+  std::printf("%s (single)", fftwf_version);
+#endif
+  std::printf(": M = FFTW_MEASURE plan");
+  if (o.fftw_time_limit > 0) std::printf(" (planning limited to %g s)", o.fftw_time_limit);
+  std::printf(", E = FFTW_ESTIMATE plan");
+  any = true;
+#endif
+#if defined(BVR_BENCH_HAVE_KISSFFT)
+  std::printf("%sKissFFT (single): K, skipped where n * largest prime factor > 2^28", any ? ";\n           " : "");
+  any = true;
+#endif
+  if (!any) std::printf("none found at configure time");
+  std::printf("\n");
+  std::printf("timing:    best of %d batches of at least %g ms each; ns = time per transform,\n", o.repetitions,
+              o.min_time * 1e3);
+  std::printf("           MFLOPS = 5 n log2(n) / time in us; ours/X = our time / peer's time (below 1: faster)\n");
+  std::printf("rel err:   relative RMS error of our output against ");
+#if defined(BVR_BENCH_HAVE_FFTW3)
+  std::printf("FFTW in double precision\n");
+#else
+  std::printf("a naive long-double DFT (lengths up to %zu)\n", naive_reference_max);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options o;
+  const int parsed = parse_options(argc, argv, o);
+  if (parsed == 1) return 0;
+  if (parsed != 0) return 2;
+
+#if defined(BVR_BENCH_HAVE_FFTW3)
+  if (o.fftw_time_limit > 0) fftw_set_timelimit(o.fftw_time_limit);
+#endif
+#if defined(BVR_BENCH_HAVE_FFTW3F)
+  if (o.fftw_time_limit > 0) fftwf_set_timelimit(o.fftw_time_limit);
+#endif
+  print_header(o);
+  std::mt19937_64 rng(20240611);
+  if (o.single) print_section<float>(o, rng);
+  if (o.dbl) print_section<double>(o, rng);
+  return 0;
+}

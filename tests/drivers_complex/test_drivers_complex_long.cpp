@@ -33,6 +33,46 @@ TEST(DriversComplex, LongOneDimensionalTransforms) {
   drv_test::run<float>({"1024 x 2 interleaved", {1024}, 2, {0, 2}, {0, 2}, 1, 1}, false, true);
 }
 
+// Every power-of-two order from 0 up to the running level's limit computes
+// through the exports; the first order of the split regime is refused at
+// commit.
+TEST(DriversComplex, EveryPowerOfTwoOrderBelowTheSplitRegime) {
+  const drv_test::pow2_limits lim = drv_test::level_pow2_limits();
+  for (int order = 0; order <= lim.c + 1; ++order) {
+    const int32_t n = int32_t{1} << order;
+    for (const bool forward : {true, false}) {
+      for (const bool in_place : {true, false}) {
+        drv_test::run<float>({"single 2^" + std::to_string(order), {n}}, forward, in_place,
+                             order <= lim.c ? 0 : DFTI_UNIMPLEMENTED);
+      }
+    }
+  }
+  for (int order = 0; order <= lim.z + 1; ++order) {
+    const int32_t n = int32_t{1} << order;
+    for (const bool forward : {true, false}) {
+      for (const bool in_place : {true, false}) {
+        drv_test::run<double>({"double 2^" + std::to_string(order), {n}}, forward, in_place,
+                              order <= lim.z ? 0 : DFTI_UNIMPLEMENTED);
+      }
+    }
+  }
+}
+
+// Mixed-radix lengths in natural order through the exports, below and above
+// the direct-call limits and around the group limits of both precisions.
+TEST(DriversComplex, MixedRadixLengthsThroughTheExports) {
+  const int32_t lengths[] = {6,   10,  12,  15,   24,   28,   45,   60,   72,   77,   90,   100,  105, 150,
+                             298, 500, 504, 1000, 1050, 2000, 2016, 2025, 4004, 6000, 139 * 149};
+  for (const int32_t n : lengths) {
+    for (const bool forward : {true, false}) {
+      for (const bool in_place : {true, false}) {
+        drv_test::run<float>({"single " + std::to_string(n), {n}}, forward, in_place);
+        drv_test::run<double>({"double " + std::to_string(n), {n}}, forward, in_place);
+      }
+    }
+  }
+}
+
 // Mixed-radix and Bluestein lengths: refused at commit with 6 while the
 // engine cannot plan them (nothing written, compute 2), else computed right.
 TEST(DriversComplex, LengthsTheEngineMayRefuse) {

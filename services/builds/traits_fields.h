@@ -1,0 +1,117 @@
+// The constants every build_traits struct defines (services/builds/traits_<build>.h),
+// what they mean and who reads them. The per-build headers hold the values only.
+#pragma once
+
+//   int level
+//   const char* name
+
+// Instruction sets the build's kernels may use. Double precision uses SSE2
+// only from the SSE2 build on; the SSE build keeps double on the x87 unit.
+//   bool simd_single
+//   bool simd_double
+//   bool has_sse3
+//   bool has_ssse3
+
+// Alignment of the drivers' scratch buffers taken from serv_malloc.
+//   int scratch_align
+
+// ---- Power-of-two complex transforms (spec tables, drivers, kernels) ----
+// Regimes of the power-of-two drivers by order; orders 0..3 always take the
+// codelets. Orders 4..pow2_incache_max_* run the in-cache kernel, the orders
+// above it up to pow2_limit_* a bit reversal followed by the radix-4 passes,
+// and the orders above pow2_limit_* the large-order split driver. The spec
+// holds the bit-reversal data and radix-4 twiddles up to pow2_limit_*.
+//   int pow2_incache_max_c
+//   int pow2_limit_c
+//   int pow2_incache_max_z
+//   int pow2_limit_z
+// Whether the orders up to the limit take a work buffer of 8n (single) or
+// 16n (double) bytes.
+//   bool pow2_work_c
+//   bool pow2_work_z
+// Bit-reversal data of a spec: the index table below this order, the pair
+// table from it on (31: never).
+//   int pow2_pair_table_from_c
+//   int pow2_pair_table_from_z
+// Radix-4 twiddle layouts. k-major: one interleaved record (w^k, w^2k, w^3k)
+// per k of the full length (x87 kernels). Otherwise grouped levels of four
+// (single) or two (double) lanes; with pow2_radix2_last_c the single tables
+// hold the levels 16, 64, ... and, for odd orders, a radix-2 level of the
+// full length, else the levels 16, 64, ..., n (even) or 32, 128, ..., n (odd).
+//   bool pow2_twiddles_kmajor_c
+//   bool pow2_twiddles_kmajor_z
+//   bool pow2_radix2_last_c
+// Cache blocking of the in-cache kernels and radix-4 passes, in points
+// (0: none).
+//   int pow2_block_c
+//   int pow2_block_z
+// Copying bit reversal: above this many points it walks the destination
+// sequentially instead of the source (0: pair-list scheme, no walk choice).
+//   int pow2_bitrev_walk
+// ---- end of power-of-two section ----
+
+// Direct and radix tables (fft_direct_table): whether the block carries the
+// index chain (2p offsets 2*(t mod p)) behind its p roots, per precision.
+// The SIMD direct transforms step through the roots with the chain; the x87
+// ones (and their tables) have none.
+//   bool direct_index_chain_single
+//   bool direct_index_chain_double
+
+// Real split tables of even lengths n: entry i holds the root j = i +
+// split_start, and the double tables are stored either as interleaved
+// pairs or, when split_double_paired, two entries at a time as
+// (re i, re i+1, im i, im i+1) in a block of (e + 1) * 16 bytes.
+//   int split_start
+//   bool split_double_paired
+
+// ---- Commit: road choices and limits ----
+// A one-dimensional complex descriptor with one transform and unit strides
+// is called directly when its length is below these limits.
+//   int commit_direct_limit_c
+//   int commit_direct_limit_z
+// A one-dimensional real CCS descriptor with unit strides is eligible for a
+// direct call up to these lengths.
+//   int commit_direct_ccs_max_s
+//   int commit_direct_ccs_max_d
+// Two-dimensional descriptors of one transform with fewer points than this
+// take the small complex two-dimensional path.
+//   int commit_direct_2d_points
+// Complex power-of-two lengths above these take the large kernels in
+// scrambled order (single, double).
+//   int commit_large_above_c
+//   int commit_large_above_z
+// Real power-of-two lengths with unit strides in dimension 0 take the
+// fixed-length codelets from these lengths up to commit_real_codelet_max.
+//   int commit_real_codelet_min_s
+//   int commit_real_codelet_min_d
+//   int commit_real_codelet_max
+// Large-kernel table blocks: slack in 8-byte units added to the block, and
+// the alignment of the base the kernels find inside it.
+//   int commit_pow2_table_slack
+//   int commit_pow2_table_align
+// ---- end of commit section ----
+
+// ---- Ordered mixed-radix transforms ----
+// The plan builder moves a leading 4 (else a second 4, else a leading lone
+// 2) to the end of an ordered plan, so that the first pass has radix 4 or 2
+// for even lengths.
+//   bool mixed_factor_swap
+// The passes keep split working layouts (groups of four single / two
+// double elements) and read the stage twiddles in the matching vector
+// layouts, and the drivers end with the interleave / pair-swap fix-up;
+// otherwise interleaved data and column-by-column twiddles throughout.
+//   bool mixed_vector_layouts
+// ---- end of mixed-radix section ----
+
+// ---- Batching and strided data movement ----
+// How the complex gather and scatter kernels move one value: single
+// precision 0 two 32-bit integer moves, 2 one 8-byte SIMD move; double
+// precision 0 two 64-bit integer moves, 2 two independent 8-byte SIMD
+// moves, 3 both halves through one 16-byte register.
+//   int batch_move_c
+//   int batch_move_z
+// Form of the strided copies: 0 plain element loops, 1 streaming
+// (non-temporal stores behind a whole-block prefetch), 2 SIMD (16-byte
+// moves, ordinary stores).
+//   int copy_form
+// ---- end of batching section ----

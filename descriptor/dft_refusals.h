@@ -10,14 +10,6 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Engine: the scrambled mixed-radix drivers of second-kind specs above 2000
-  // (single) / 5000 (double) points; those creates are refused.
-  static constexpr bool mixed_radix_scrambled = true;
-  // Engine: Bluestein's transform (lengths above the direct limits that
-  // cannot be factored).
-  static constexpr bool bluestein = true;
-  // Engine: power-of-two orders of the split regime.
-  static constexpr bool pow2_split = true;
   // Real one-dimensional transforms and their fixed-length codelets. Commit
   // refuses every real descriptor where it would bind the real drivers and
   // per-format kernels (descriptor/dft_commit.cpp); the codelet pickers find

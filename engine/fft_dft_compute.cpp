@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_refusals.h"
 #include "engine/fft_alloc.h"
+#include "engine/fft_bluestein.h"
 #include "engine/fft_codelets.h"
 #include "engine/fft_dft_spec.h"
 #include "engine/fft_direct.h"
 #include "engine/fft_mixed_drivers.h"
+#include "engine/fft_mixed_scrambled.h"
 #include "engine/fft_pow2_drivers.h"
 #include "engine/fft_vector.h"
 #include "services/bvr_build.h"
@@ -52,10 +53,19 @@ struct prec<float> {
     BVR_SFX(fft_direct_c)(src, dst, n, direction, table, work);
   }
   static void scale(float factor, float* vec, int32_t count) { BVR_SFX(fft_scale_vec_s)(factor, vec, count); }
+  static int32_t bluestein(const fft_dft_spec_s* spec, const float* src, float* dst, int32_t n, int32_t direction,
+                           void* work) {
+    return BVR_SFX(fft_bluestein_c)(spec, src, dst, n, direction, work);
+  }
   template <bool Fwd>
   static void mixed(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
     if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_c)(spec, src, dst, work);
     else BVR_SFX(fft_mixed_inv_c)(spec, src, dst, work);
+  }
+  template <bool Fwd>
+  static void mixed_scrambled(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_scr_c)(spec, src, dst, work);
+    else BVR_SFX(fft_mixed_inv_scr_c)(spec, src, dst, work);
   }
 };
 template <>
@@ -74,10 +84,19 @@ struct prec<double> {
     BVR_SFX(fft_direct_z)(src, dst, n, direction, table, work);
   }
   static void scale(double factor, double* vec, int32_t count) { BVR_SFX(fft_scale_vec_d)(factor, vec, count); }
+  static int32_t bluestein(const fft_dft_spec_d* spec, const double* src, double* dst, int32_t n, int32_t direction,
+                           void* work) {
+    return BVR_SFX(fft_bluestein_z)(spec, src, dst, n, direction, work);
+  }
   template <bool Fwd>
   static void mixed(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
     if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_z)(spec, src, dst, work);
     else BVR_SFX(fft_mixed_inv_z)(spec, src, dst, work);
+  }
+  template <bool Fwd>
+  static void mixed_scrambled(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
+    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_scr_z)(spec, src, dst, work);
+    else BVR_SFX(fft_mixed_inv_scr_z)(spec, src, dst, work);
   }
 };
 
@@ -133,18 +152,15 @@ int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type
     // The inner spec carries the same normalisation and applies it itself.
     status = prec<Real>::template pow2<Fwd>(src, dst, spec->pow2_spec, w);
   } else if (spec->mixed_flag != 0) {
-    if (Second && spec->second_kind_flag != 0) {
-      // Creates refuse the scrambled plans while their drivers are missing.
-      static_assert(dft_refusals::mixed_radix_scrambled, "call the scrambled mixed-radix drivers here");
-      status = fft_sts_unimplemented;
-    } else {
-      prec<Real>::template mixed<Fwd>(spec, src, dst, w);
-      normalise = true;
-    }
+    // A second-kind plan that kept its scrambled form: digit-reversed
+    // spectrum out of the forward transform, into the inverse.
+    if (Second && spec->second_kind_flag != 0) prec<Real>::template mixed_scrambled<Fwd>(spec, src, dst, w);
+    else prec<Real>::template mixed<Fwd>(spec, src, dst, w);
+    normalise = true;
   } else if (n > fft_dft_direct_limit) {
-    // Creates refuse these plans while Bluestein's algorithm is missing.
-    static_assert(dft_refusals::bluestein, "call the Bluestein compute here");
-    status = fft_sts_unimplemented;
+    status = prec<Real>::bluestein(spec, src, dst, n, Fwd ? 1 : -1, w);
+    // A failed inner transform leaves dst untouched: nothing to scale.
+    normalise = status == fft_sts_ok;
   } else {
     prec<Real>::direct(src, dst, n, Fwd ? 1 : -1, spec->direct_table, w);
     normalise = true;

@@ -11,17 +11,19 @@
 //
 // The entry runs what the spec prepared: a codelet of the build's complex DFT
 // codelet table for n <= 4 (work not looked at), the power-of-two driver, the
-// mixed-radix driver (scrambled order for a second-kind spec that asks for
-// it), Bluestein's algorithm above the direct limit, or the direct transform.
+// mixed-radix driver (the scrambled one, fft_mixed_scrambled.h, for a
+// second-kind spec whose plan kept its scrambled form: digit-reversed
+// spectrum out of the forward transform and into the inverse), Bluestein's
+// algorithm above the direct limit, or the direct transform.
 // It then applies the spec's normalisation of its direction (the power-of-two
 // driver applies its own). Forward X(k) = sum x(j) exp(-2 pi i jk/n), inverse
 // with exp(+2 pi i jk/n).
 //
 // Statuses, in the order checked: -8 null spec, -17 a spec of another kind or
 // precision, -8 null src or dst, -9 when the entry's own work area cannot be
-// allocated (dst untouched); then the status of the power-of-two driver, or
-// fft_sts_unimplemented for a plan this engine does not compute yet (mixed
-// radix, Bluestein; dst untouched); else 0.
+// allocated (dst untouched); then the status of the power-of-two driver or
+// of Bluestein's inner power-of-two transforms (dst untouched, no scaling);
+// else 0.
 #pragma once
 
 #include <cstdint>

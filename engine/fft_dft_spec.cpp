@@ -10,6 +10,7 @@
 
 #include "descriptor/dft_refusals.h"
 #include "engine/fft_alloc.h"
+#include "engine/fft_bluestein.h"
 #include "engine/fft_factor.h"
 #include "engine/fft_mixed_plan.h"
 #include "engine/fft_pow2_spec.h"
@@ -57,6 +58,9 @@ struct layout<float> {
     return BVR_SFX(fft_mixed_radix_plan_c)(spec, m, root, root_length);
   }
   static int32_t complex_pow2_free(fft_pow2_spec* spec) { return BVR_SFX(fft_spec_free_c)(spec); }
+  static int32_t bluestein_plan(fft_dft_spec_s* spec, int32_t m, const fft_root_table* root, int32_t root_length) {
+    return BVR_SFX(fft_bluestein_init_c)(spec, m, root, root_length);
+  }
 };
 template <>
 struct layout<double> {
@@ -73,6 +77,9 @@ struct layout<double> {
     return BVR_SFX(fft_mixed_radix_plan_z)(spec, m, root, root_length);
   }
   static int32_t complex_pow2_free(fft_pow2_spec* spec) { return BVR_SFX(fft_spec_free_z)(spec); }
+  static int32_t bluestein_plan(fft_dft_spec_d* spec, int32_t m, const fft_root_table* root, int32_t root_length) {
+    return BVR_SFX(fft_bluestein_init_z)(spec, m, root, root_length);
+  }
 };
 
 // The real power-of-two spec is not part of this engine yet: real specs of a
@@ -206,13 +213,6 @@ int32_t plan_arbitrary(fft_dft_spec_t<typename K::real>* spec, int32_t n) {
     choice = road::bluestein;
   }
 
-  // Plans this engine does not build yet are refused before any table is made:
-  // the scrambled form that long second-kind mixed-radix plans keep.
-  if (choice == road::mixed_radix && K::second && m > fft_mixed_second_kind_above<Real> &&
-      dft_refusals::mixed_radix_scrambled)
-    return fft_sts_unimplemented;
-  if (choice == road::bluestein && dft_refusals::bluestein) return fft_sts_unimplemented;
-
   fft_root_table* root = L::root_table(n);
   if (root == nullptr) return fft_sts_no_memory;
 
@@ -242,8 +242,10 @@ int32_t plan_arbitrary(fft_dft_spec_t<typename K::real>* spec, int32_t n) {
         status = L::mixed_plan(spec, m, root, n);
         break;
       case road::bluestein:
-        static_assert(dft_refusals::bluestein, "run the Bluestein plan builder here: (spec, m, root, n)");
-        status = fft_sts_unimplemented;
+        // The n-point root table holds m roots for the complex and odd real
+        // kinds (the plan then builds its own 2m-point table) and 2m roots
+        // for the half length m of an even real kind (read directly).
+        status = L::bluestein_plan(spec, m, root, n);
         break;
     }
   }
@@ -262,8 +264,7 @@ int32_t plan(fft_dft_spec_t<typename K::real>* spec, int32_t n, int32_t norm, in
     spec->pow2_flag = 1;
     int32_t order = 0;
     while ((int32_t{1} << order) < n) ++order;
-    int32_t status = K::pow2_create(&spec->pow2_spec, order, norm, hint);
-    if (status == fft_sts_split_unavailable && dft_refusals::pow2_split) status = fft_sts_unimplemented;
+    const int32_t status = K::pow2_create(&spec->pow2_spec, order, norm, hint);
     if (status != fft_sts_ok) return status;
     int32_t bytes = 0;
     K::pow2_work(spec->pow2_spec, &bytes);

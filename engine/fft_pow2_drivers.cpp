@@ -2,7 +2,7 @@
 // picks one of four regimes by the order alone (limits in the build's traits):
 // a codelet for orders 0..3, the in-cache kernel, a bit reversal followed by
 // the radix-4 passes, or the large-order split driver; then it applies the
-// spec's scale.
+// spec's scale (the split driver scales by itself).
 #include "engine/fft_pow2_drivers.h"
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "engine/fft_vector.h"
 #include "engine/pow2/pow2_bitrev.h"
 #include "engine/pow2/pow2_incache.h"
+#include "engine/pow2/pow2_large.h"
 #include "engine/pow2/pow2_radix4.h"
 #include "services/bvr_build.h"
 
@@ -84,6 +85,10 @@ struct kernels<float, Fwd> {
     BVR_SFX(fft_bitrev_inplace_c)(data, n, rev);
   }
   static void scale(float factor, float* data, int32_t count) { BVR_SFX(fft_scale_vec_s)(factor, data, count); }
+  static int32_t large(const spec_type* spec, const float* src, float* dst, int32_t order, void* work) {
+    return Fwd ? BVR_SFX(fft_large_fwd_c)(spec, src, dst, order, work)
+               : BVR_SFX(fft_large_inv_c)(spec, src, dst, order, work);
+  }
 };
 
 template <bool Fwd>
@@ -124,6 +129,10 @@ struct kernels<double, Fwd> {
     BVR_SFX(fft_bitrev_inplace_z)(data, n, rev);
   }
   static void scale(double factor, double* data, int32_t count) { BVR_SFX(fft_scale_vec_d)(factor, data, count); }
+  static int32_t large(const spec_type* spec, const double* src, double* dst, int32_t order, void* work) {
+    return Fwd ? BVR_SFX(fft_large_fwd_z)(spec, src, dst, order, work)
+               : BVR_SFX(fft_large_inv_z)(spec, src, dst, order, work);
+  }
 };
 
 template <class Real, bool Fwd>
@@ -142,10 +151,6 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
     else row.plain[order](src, dst);
     return fft_sts_ok;
   }
-  // The large-order regime belongs to the split driver, which this engine does
-  // not have yet; its orders are refused here as at spec creation.
-  if (order > k::limit) return fft_sts_split_unavailable;
-
   // Work buffer: the caller's, aligned up to 32 bytes, or one of our own.
   void* buffer = nullptr;
   void* owned = nullptr;
@@ -157,6 +162,14 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
       if (owned == nullptr) return fft_sts_no_memory;
       buffer = owned;
     }
+  }
+
+  // Large orders: the split driver scales as it goes; a failure of its
+  // out-of-place copy is the transform's status.
+  if (order > k::limit) {
+    const int32_t status = k::large(spec, src, dst, order, buffer);
+    fft_aligned_free(owned);
+    return status;
   }
 
   const int32_t n = int32_t{1} << order;

@@ -11,9 +11,9 @@
 // set.
 //
 // Statuses, in the order checked: -8 null spec, -17 a spec of another kind,
-// -8 null src or dst, fft_sts_split_unavailable for an order of the split
-// regime (not computed by this engine yet), -9 when the driver's own work
-// buffer cannot be allocated; else 0.
+// -8 null src or dst, -9 when the driver's own work buffer cannot be
+// allocated; for the orders of the split driver, a failure of the block copy
+// that starts its out-of-place transforms (dst then holds no result); else 0.
 #pragma once
 
 #include <cstdint>

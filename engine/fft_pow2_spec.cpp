@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "engine/fft_alloc.h"
+#include "engine/pow2/pow2_level_tables.h"
+#include "engine/pow2/pow2_split_tables.h"
 #include "engine/pow2/pow2_tables.h"
 #include "services/bvr_build.h"
 
@@ -51,6 +53,12 @@ struct prec<float> {
   static void* twiddles(int32_t m, const float* s, int32_t so, float* out) {
     return BVR_SFX(fft_twiddles_radix4_c)(m, s, so, out);
   }
+  static void large_sizes(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
+    BVR_SFX(fft_get_size_large_c)(k, table, init, work);
+  }
+  static void* large_init(fft_pow2_spec* spec, int32_t k, const float* s, int32_t so, void* area, void* scratch) {
+    return BVR_SFX(fft_init_tables_c)(spec, k, s, so, area, scratch);
+  }
 };
 template <>
 struct prec<double> {
@@ -65,29 +73,30 @@ struct prec<double> {
   static void* twiddles(int32_t m, const double* s, int32_t so, double* out) {
     return BVR_SFX(fft_twiddles_radix4_z)(m, s, so, out);
   }
+  static void large_sizes(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
+    BVR_SFX(fft_get_size_large_z)(k, table, init, work);
+  }
+  static void* large_init(fft_pow2_spec* spec, int32_t k, const double* s, int32_t so, void* area, void* scratch) {
+    return BVR_SFX(fft_init_tables_z)(spec, k, s, so, area, scratch);
+  }
 };
 
-// Table sizer of the complex order k (m = 2^k points): radix-4 twiddles
-// ceil32(E m + E) and work ceil32(E m) (E the complex size; no work in the
-// builds whose kernels need none), plus the room of the bit-reversal data,
-// ceil32(4 (m/4) + 4).
-//
-// Orders above the build's limit belong to the large-order split driver. This
-// is the one place where the spec side refuses them (the drivers refuse the
-// same orders): the split tables and their sizes come with that driver. The
-// sizes reported with the refusal are a lower bound (the level table of E m
-// bytes and the bit-reversal room), so that the size queries can still tell
-// an order whose sizes leave the 32-bit range (status -9).
+// Table sizer of the complex order k (m = 2^k points), every count in 64
+// bits: the room of the bit-reversal data, ceil32(4 (m/4) + 4), plus
+// - up to the build's limit: radix-4 twiddles ceil32(E m + E) and work
+//   ceil32(E m) (E the complex size; no work in the builds whose kernels need
+//   none);
+// - above it (the large-order split driver): the tables, scratch and work
+//   that the large-order sizer reports.
 template <class Real>
 int32_t table_size(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
   constexpr int64_t e = 2 * sizeof(Real);
   const int64_t m = int64_t{1} << k;
   const int64_t bitrev_room = ceil32(4 * (m / 4) + 4);
   if (k > prec<Real>::limit) {
-    *table = e * m + bitrev_room;
-    *init = 0;
-    *work = 0;
-    return fft_sts_split_unavailable;
+    prec<Real>::large_sizes(k, table, init, work);
+    *table += bitrev_room;
+    return fft_sts_ok;
   }
   *table = ceil32(e * m + e) + bitrev_room;
   *init = 0;
@@ -95,21 +104,17 @@ int32_t table_size(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
   return fft_sts_ok;
 }
 
-// Size query of a complex (Real == data precision, real_kind false) or real
-// spec. Checks in order: order, out pointers, scaling flag; then the sizes in
-// 64 bits, -9 beyond the 32-bit range, then a refusal of the sizer.
+// Spec, init and work bytes of a complex (RealKind false) or real spec of a
+// valid order, in 64 bits; -9 when one of them leaves the 32-bit range.
 template <class Real, bool RealKind>
-int32_t get_size(int32_t order, int32_t norm, int32_t* spec_bytes, int32_t* init_bytes, int32_t* work_bytes) {
+int32_t spec_sizes(int32_t order, int64_t* spec_bytes, int64_t* init_bytes, int64_t* work_bytes) {
   using spec_type = typename prec<Real>::spec_type;
-  if (order < 0 || order > 30) return fft_sts_bad_order;
-  if (spec_bytes == nullptr || init_bytes == nullptr || work_bytes == nullptr) return fft_sts_null_ptr;
-  if (!valid_norm(norm)) return fft_sts_bad_norm;
   int64_t spec = fft_pow2_small_spec_bytes<spec_type>, init = 0, work = 0;
-  int32_t refusal = fft_sts_ok;
+  int32_t status = fft_sts_ok;
   if (order > 3) {
     const int32_t k = RealKind ? order - 1 : order;
     int64_t table, table_init, table_work;
-    refusal = table_size<Real>(k, &table, &table_init, &table_work);
+    status = table_size<Real>(k, &table, &table_init, &table_work);
     const int64_t n = int64_t{1} << order;
     spec = table + fft_pow2_header_room<spec_type>;
     if (RealKind) spec += 2 * ceil32(int64_t{sizeof(Real)} / 2 * n);  // two tables of n/4 complex values
@@ -118,7 +123,23 @@ int32_t get_size(int32_t order, int32_t norm, int32_t* spec_bytes, int32_t* init
   }
   constexpr int64_t top = std::numeric_limits<int32_t>::max();
   if (spec > top || init > top || work > top) return fft_sts_no_memory;
-  if (refusal != fft_sts_ok) return refusal;
+  *spec_bytes = spec;
+  *init_bytes = init;
+  *work_bytes = work;
+  return status;
+}
+
+// Size query of a complex (Real == data precision, real_kind false) or real
+// spec. Checks in order: order, out pointers, scaling flag; then the sizes in
+// 64 bits, -9 beyond the 32-bit range.
+template <class Real, bool RealKind>
+int32_t get_size(int32_t order, int32_t norm, int32_t* spec_bytes, int32_t* init_bytes, int32_t* work_bytes) {
+  if (order < 0 || order > 30) return fft_sts_bad_order;
+  if (spec_bytes == nullptr || init_bytes == nullptr || work_bytes == nullptr) return fft_sts_null_ptr;
+  if (!valid_norm(norm)) return fft_sts_bad_norm;
+  int64_t spec, init, work;
+  const int32_t status = spec_sizes<Real, RealKind>(order, &spec, &init, &work);
+  if (status != fft_sts_ok) return status;
   *spec_bytes = static_cast<int32_t>(spec);
   *init_bytes = static_cast<int32_t>(init);
   *work_bytes = static_cast<int32_t>(work);
@@ -127,11 +148,21 @@ int32_t get_size(int32_t order, int32_t norm, int32_t* spec_bytes, int32_t* init
 
 // Twiddle init of the complex order k: bit-reversal data at the table area
 // start, the radix-4 twiddles at the next 32-byte boundary, the work size.
+// Above the build's limit the large-order initialiser lays out the tables of
+// the split decomposition behind the room of the bit-reversal data (m bytes,
+// up to the next 32-byte boundary, 32 bytes more), with init_next (the init
+// memory behind the sine table) as its scratch.
 template <class Real>
-void* twiddle_init(fft_pow2_spec* handle, int32_t k, const Real* sine, int32_t sine_order, void* table_area) {
+void* twiddle_init(fft_pow2_spec* handle, int32_t k, const Real* sine, int32_t sine_order, void* table_area,
+                   void* init_next) {
   auto* spec = reinterpret_cast<typename prec<Real>::spec_type*>(handle);
   int32_t* bitrev = static_cast<int32_t*>(table_area);
   spec->bitrev_table = bitrev;
+  if (k > prec<Real>::limit) {
+    const ptrdiff_t m = ptrdiff_t{1} << k;
+    void* area = static_cast<unsigned char*>(align32(static_cast<unsigned char*>(table_area) + m)) + 32;
+    return prec<Real>::large_init(handle, k, sine, sine_order, area, init_next);
+  }
   void* next;
   if constexpr (traits::level >= 2) {
     next = fft_bitrev_table(k, bitrev);
@@ -187,27 +218,29 @@ int32_t init_complex(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t h
     return fft_sts_ok;
   }
   {
-    // Orders of the split regime: the sizer's refusal (see table_size).
-    int64_t table, table_init, table_work;
-    const int32_t sizer = table_size<Real>(order, &table, &table_init, &table_work);
-    if (sizer != fft_sts_ok) {
+    // The caller's memory holds the bytes of the size query, which refuses
+    // the orders whose sizes leave the 32-bit range: so does the init.
+    int64_t spec_bytes, init_bytes, work_bytes;
+    const int32_t sizes = spec_sizes<Real, false>(order, &spec_bytes, &init_bytes, &work_bytes);
+    if (sizes != fft_sts_ok) {
       spec->tag = 0;
-      return sizer;
+      return sizes;
     }
   }
   const Real* sine;
   int32_t sine_order;
+  void* init_next = nullptr;  // init memory behind the sine table
   if (order <= 10) {
     sine = prec<Real>::static_sine();
     sine_order = 10;
   } else {
     if (init_memory == nullptr) return fft_sts_null_ptr;
     Real* table = static_cast<Real*>(align32(init_memory));
-    prec<Real>::sine_table(order, table);
+    init_next = prec<Real>::sine_table(order, table);
     sine = table;
     sine_order = order;
   }
-  twiddle_init<Real>(handle, order, sine, sine_order, spec + 1);
+  twiddle_init<Real>(handle, order, sine, sine_order, spec + 1, init_next);
   *out = handle;
   return fft_sts_ok;
 }
@@ -297,12 +330,12 @@ int32_t BVR_SFX(fft_pow2_table_size_z)(int32_t order, int64_t* table_bytes, int6
 }
 
 void* BVR_SFX(fft_pow2_twiddle_init_c)(fft_pow2_spec* spec, int32_t order, const float* sine, int32_t sine_order,
-                                       void* table_area, void*) {
-  return twiddle_init<float>(spec, order, sine, sine_order, table_area);
+                                       void* table_area, void* init_next) {
+  return twiddle_init<float>(spec, order, sine, sine_order, table_area, init_next);
 }
 void* BVR_SFX(fft_pow2_twiddle_init_z)(fft_pow2_spec* spec, int32_t order, const double* sine, int32_t sine_order,
-                                       void* table_area, void*) {
-  return twiddle_init<double>(spec, order, sine, sine_order, table_area);
+                                       void* table_area, void* init_next) {
+  return twiddle_init<double>(spec, order, sine, sine_order, table_area, init_next);
 }
 
 BVR_END

@@ -60,14 +60,6 @@ inline constexpr int64_t fft_pow2_header_room = ((int64_t{sizeof(Spec)} + 31) & 
 template <class Spec>
 inline constexpr int64_t fft_pow2_small_spec_bytes = int64_t{sizeof(Spec)} + 32;
 
-// Status of a spec create, query or driver call for an order of the
-// large-order (split) regime: the split decomposition is not part of this
-// engine yet, so those orders are refused, at creation and at compute, with
-// this code. The refusal stands in two places only: the table sizer of
-// fft_pow2_spec.cpp (size queries, inits and creates go through it) and the
-// drivers of fft_pow2_drivers.cpp.
-inline constexpr int32_t fft_sts_split_unavailable = -20;
-
 // One copy each serves every build.
 // Release: marks the spec dead (tag 0) and frees its block when the heap
 // create made it. fft_pow2_release takes the single layout, fft_spec_release
@@ -84,8 +76,8 @@ int32_t fft_real_work_size_d(const fft_pow2_spec* spec, int32_t* bytes);  // tag
 }  // namespace bvr
 
 // Size queries: -15 order outside 0..30, -8 a null out pointer, -16 a bad
-// scaling flag, -9 sizes beyond the 32-bit range, fft_sts_split_unavailable for
-// orders of the split regime. The hint is not used.
+// scaling flag, -9 sizes beyond the 32-bit range (every size is computed in
+// 64 bits first). The hint is not used.
 BVR_DECLARE_BUILDS(int32_t, fft_pow2_get_size_c,
                    (int32_t order, int32_t norm, int32_t hint, int32_t* spec_bytes, int32_t* init_bytes,
                     int32_t* work_bytes))
@@ -129,11 +121,12 @@ BVR_DECLARE_BUILDS(int32_t, fft_pow2_table_size_c,
 BVR_DECLARE_BUILDS(int32_t, fft_pow2_table_size_z,
                    (int32_t order, int64_t* table_bytes, int64_t* init_bytes, int64_t* work_bytes))
 
-// Twiddle inits of the complex orders up to the build's limit (the inits
-// refuse the orders above it first): bit-reversal data at the table area
-// start, then the radix-4 twiddles; sets bitrev_table, twiddles and work_bytes
-// and returns the address behind the last table written. The last argument,
-// the next free init memory, is the large-order init's scratch.
+// Twiddle inits of the complex order k: bit-reversal data at the table area
+// start, then up to the build's limit the radix-4 twiddles, above it the
+// tables of the split decomposition (fft_init_tables_*); sets bitrev_table,
+// twiddles (and the large orders' table pointers) and work_bytes and returns
+// the address behind the last table written. The last argument, the next free
+// init memory behind the sine table, is the large-order init's scratch.
 BVR_DECLARE_BUILDS(void*, fft_pow2_twiddle_init_c,
                    (fft_pow2_spec * spec, int32_t order, const float* sine, int32_t sine_order, void* table_area,
                     void* init_next))

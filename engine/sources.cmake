@@ -12,3 +12,5 @@ foreach(_f engine/fft_vector.cpp engine/fft_scale.cpp engine/fft_codelets.cpp
     list(APPEND BVR_BUILD_SOURCES ${_f})
   endif()
 endforeach()
+# Bluestein's chirp transform (plan builder and compute) of every build.
+list(APPEND BVR_BUILD_SOURCES engine/fft_bluestein.cpp)

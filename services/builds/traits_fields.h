@@ -48,6 +48,38 @@
 // Copying bit reversal: above this many points it walks the destination
 // sequentially instead of the source (0: pair-list scheme, no walk choice).
 //   int pow2_bitrev_walk
+// Large orders (above pow2_limit_*): the split decomposition of the
+// large-order driver. Entry [L - 9] of a table belongs to a level of order L
+// (9..32; 31 and 32 are 0 and unused). pow2_split_*: s, the level is 2^s
+// rows of 2^(L-s) points and the column step does s radix-2 stages; 0 sends
+// the level to the blocks path (SSE and generic builds only). pow2_group_*:
+// g, the SIMD column step moves 2^g values (2^(g-s) columns) at a time (0 in
+// the SSE and generic builds, which move four columns). Rows of order
+// pow2_leaf_max_* or less are transformed in cache by the leaf radix-4
+// passes; deeper rows are split again. From pow2_tiled_from_* (31: never)
+// the bit reversal is tiled with tiles of 2^pow2_tile_bits_* per side, the
+// spec carries the split bit-reversal table and the work buffer is at least
+// pow2_work_floor_* bytes. pow2_level_simd: level tables of lane records
+// (SIMD column passes); otherwise gather tables plus a radix-4 table per
+// depth for the column transforms. pow2_gather_split_c: gather records of
+// single precision hold four real parts, then four imaginary parts (else
+// interleaved pairs). pow2_blocks_runs_c: the single-precision blocks path
+// combines with one run per order in split records (else one quarter run).
+//   int pow2_split_c[24], pow2_group_c[24], pow2_split_z[24], pow2_group_z[24]
+//   int pow2_leaf_max_c, pow2_leaf_max_z
+//   int pow2_tiled_from_c, pow2_tiled_from_z
+//   int pow2_tile_bits_c, pow2_tile_bits_z
+//   int pow2_work_floor_c, pow2_work_floor_z
+//   bool pow2_level_simd
+//   bool pow2_gather_split_c
+//   bool pow2_blocks_runs_c
+// Out-of-place bit reversal of the SIMD large-order drivers: up to
+// pow2_plain_copy_max_* the copying plain form, from pow2_tiled_from_* up to
+// pow2_tiled_copy_max_* the copying tiled form; at every other order the
+// source is first copied whole into the destination (block copy) and the
+// in-place form runs there (0: no such order).
+//   int pow2_plain_copy_max_c, pow2_tiled_copy_max_c
+//   int pow2_plain_copy_max_z, pow2_tiled_copy_max_z
 // ---- end of power-of-two section ----
 
 // Direct and radix tables (fft_direct_table): whether the block carries the

@@ -31,6 +31,27 @@ struct build_traits {
   static constexpr int pow2_block_c = 0;
   static constexpr int pow2_block_z = 0;
   static constexpr int pow2_bitrev_walk = 0;
+  // ---- Large power-of-two orders: split decomposition ----
+  // Entry [order - 9], orders 9..32 (31 and 32 unused).
+  static constexpr int pow2_split_c[24] = {0, 0, 0, 0, 5, 6, 7, 8, 8, 8, 10, 10, 10, 10, 8, 8, 10, 10, 10, 10, 10, 10, 0, 0};
+  static constexpr int pow2_group_c[24] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  static constexpr int pow2_split_z[24] = {0, 0, 0, 4, 5, 6, 7, 7, 8, 9, 9, 9, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 0, 0};
+  static constexpr int pow2_group_z[24] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  static constexpr int pow2_leaf_max_c = 10;
+  static constexpr int pow2_leaf_max_z = 9;
+  static constexpr int pow2_tiled_from_c = 31;
+  static constexpr int pow2_tiled_from_z = 31;
+  static constexpr int pow2_tile_bits_c = 6;
+  static constexpr int pow2_tile_bits_z = 5;
+  static constexpr int pow2_work_floor_c = 0;
+  static constexpr int pow2_work_floor_z = 0;
+  static constexpr bool pow2_level_simd = false;
+  static constexpr bool pow2_gather_split_c = true;
+  static constexpr bool pow2_blocks_runs_c = true;
+  static constexpr int pow2_plain_copy_max_c = 0;
+  static constexpr int pow2_tiled_copy_max_c = 0;
+  static constexpr int pow2_plain_copy_max_z = 0;
+  static constexpr int pow2_tiled_copy_max_z = 0;
   static constexpr bool direct_index_chain_single = true;
   static constexpr bool direct_index_chain_double = false;
   static constexpr int split_start = 0;

@@ -31,6 +31,27 @@ struct build_traits {
   static constexpr int pow2_block_c = 2048;
   static constexpr int pow2_block_z = 1024;
   static constexpr int pow2_bitrev_walk = 32768;
+  // ---- Large power-of-two orders: split decomposition ----
+  // Entry [order - 9], orders 9..32 (31 and 32 unused).
+  static constexpr int pow2_split_c[24] = {0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 4, 4, 5, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0};
+  static constexpr int pow2_group_c[24] = {0, 0, 0, 0, 0, 0, 0, 0, 9, 10, 10, 10, 13, 15, 15, 15, 15, 15, 15, 15, 15, 15, 0, 0};
+  static constexpr int pow2_split_z[24] = {0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6, 6, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0};
+  static constexpr int pow2_group_z[24] = {0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 10, 10, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 0, 0};
+  static constexpr int pow2_leaf_max_c = 17;
+  static constexpr int pow2_leaf_max_z = 16;
+  static constexpr int pow2_tiled_from_c = 19;
+  static constexpr int pow2_tiled_from_z = 18;
+  static constexpr int pow2_tile_bits_c = 6;
+  static constexpr int pow2_tile_bits_z = 5;
+  static constexpr int pow2_work_floor_c = 65536;
+  static constexpr int pow2_work_floor_z = 32768;
+  static constexpr bool pow2_level_simd = true;
+  static constexpr bool pow2_gather_split_c = false;
+  static constexpr bool pow2_blocks_runs_c = false;
+  static constexpr int pow2_plain_copy_max_c = 0;
+  static constexpr int pow2_tiled_copy_max_c = 20;
+  static constexpr int pow2_plain_copy_max_z = 0;
+  static constexpr int pow2_tiled_copy_max_z = 21;
   static constexpr bool direct_index_chain_single = true;
   static constexpr bool direct_index_chain_double = true;
   static constexpr int split_start = 1;

@@ -248,8 +248,8 @@ inline void run_all(const shape& s, int32_t commit_expect_single = 0, int32_t co
   }
 }
 
-// Power-of-two orders that the running level's engine computes (above them
-// the split regime, refused with 6).
+// The last power-of-two orders that the running level's engine computes in
+// cache (above them the split regime).
 struct pow2_limits {
   int c, z;
 };

@@ -1,7 +1,7 @@
 // Long one-dimensional complex transforms through the exports: power-of-two
-// lengths above the direct-call limits up to the running level's power-of-two
-// limit (the orders above it are refused at commit), batches of long
-// sequences, and the lengths that need mixed radix or Bluestein.
+// lengths above the direct-call limits, in cache and in the split regime,
+// batches of long sequences, and the lengths that need mixed radix or
+// Bluestein.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,19 +12,15 @@
 
 namespace {
 
-// One-dimensional lengths above the direct-call limits: powers of two up to
-// the build's power-of-two limit (the orders above it are refused at commit),
-// and the lengths the engine cannot plan yet, which refuse cleanly.
+// One-dimensional lengths above the direct-call limits: powers of two (in
+// cache, or in the split regime of the generic and SSE builds).
 TEST(DriversComplex, LongOneDimensionalTransforms) {
-  const drv_test::pow2_limits lim = drv_test::level_pow2_limits();
   for (const int order : {9, 10, 11, 12}) {
     const int32_t n = int32_t{1} << order;
     for (const bool forward : {true, false}) {
       for (const bool in_place : {true, false}) {
-        drv_test::run<float>({"2^" + std::to_string(order), {n}}, forward, in_place,
-                             order <= lim.c ? 0 : DFTI_UNIMPLEMENTED);
-        drv_test::run<double>({"2^" + std::to_string(order), {n}}, forward, in_place,
-                              order <= lim.z ? 0 : DFTI_UNIMPLEMENTED);
+        drv_test::run<float>({"2^" + std::to_string(order), {n}}, forward, in_place);
+        drv_test::run<double>({"2^" + std::to_string(order), {n}}, forward, in_place);
       }
     }
   }
@@ -33,17 +29,15 @@ TEST(DriversComplex, LongOneDimensionalTransforms) {
   drv_test::run<float>({"1024 x 2 interleaved", {1024}, 2, {0, 2}, {0, 2}, 1, 1}, false, true);
 }
 
-// Every power-of-two order from 0 up to the running level's limit computes
-// through the exports; the first order of the split regime is refused at
-// commit.
-TEST(DriversComplex, EveryPowerOfTwoOrderBelowTheSplitRegime) {
+// Every power-of-two order from 0 up to the first order of the running
+// level's split regime computes through the exports.
+TEST(DriversComplex, EveryPowerOfTwoOrderUpToTheFirstSplitOrder) {
   const drv_test::pow2_limits lim = drv_test::level_pow2_limits();
   for (int order = 0; order <= lim.c + 1; ++order) {
     const int32_t n = int32_t{1} << order;
     for (const bool forward : {true, false}) {
       for (const bool in_place : {true, false}) {
-        drv_test::run<float>({"single 2^" + std::to_string(order), {n}}, forward, in_place,
-                             order <= lim.c ? 0 : DFTI_UNIMPLEMENTED);
+        drv_test::run<float>({"single 2^" + std::to_string(order), {n}}, forward, in_place);
       }
     }
   }
@@ -51,8 +45,7 @@ TEST(DriversComplex, EveryPowerOfTwoOrderBelowTheSplitRegime) {
     const int32_t n = int32_t{1} << order;
     for (const bool forward : {true, false}) {
       for (const bool in_place : {true, false}) {
-        drv_test::run<double>({"double 2^" + std::to_string(order), {n}}, forward, in_place,
-                              order <= lim.z ? 0 : DFTI_UNIMPLEMENTED);
+        drv_test::run<double>({"double 2^" + std::to_string(order), {n}}, forward, in_place);
       }
     }
   }

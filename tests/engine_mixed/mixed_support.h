@@ -22,6 +22,7 @@
 #include "services/builds/traits_sse3.h"
 #include "services/builds/traits_ssse3.h"
 #include "services/serv_cpu.h"
+#include "tests/engine_mixed/plan_builds.h"
 
 namespace mrt {
 
@@ -35,28 +36,6 @@ inline int runnable_level() {
   return level;
 }
 
-template <class Real>
-struct builds;
-template <>
-struct builds<float> {
-  using spec = bvr::fft_dft_spec_s;
-  static constexpr bvr::fft_root_table* (*root[kBuilds])(int32_t) = BVR_BUILD_TABLE(fft_twiddles_c);
-  static constexpr int32_t (*plan[kBuilds])(spec*, int32_t, const bvr::fft_root_table*,
-                                            int32_t) = BVR_BUILD_TABLE(fft_mixed_radix_plan_c);
-  static constexpr void (*teardown[kBuilds])(spec*) = BVR_BUILD_TABLE(fft_dft_spec_teardown_single);
-  static int32_t factorize(spec* s, int32_t n) { return bvr::fft_dft_factorize_single(s, n); }
-  static constexpr const char* name = "single";
-};
-template <>
-struct builds<double> {
-  using spec = bvr::fft_dft_spec_d;
-  static constexpr bvr::fft_root_table* (*root[kBuilds])(int32_t) = BVR_BUILD_TABLE(fft_twiddles_z);
-  static constexpr int32_t (*plan[kBuilds])(spec*, int32_t, const bvr::fft_root_table*,
-                                            int32_t) = BVR_BUILD_TABLE(fft_mixed_radix_plan_z);
-  static constexpr void (*teardown[kBuilds])(spec*) = BVR_BUILD_TABLE(fft_dft_spec_teardown_double);
-  static int32_t factorize(spec* s, int32_t n) { return bvr::fft_dft_factorize_double(s, n); }
-  static constexpr const char* name = "double";
-};
 
 // A mixed-radix plan of m points built by one build's builder, as the spec
 // create builds it (root table of L = m points, or 2m for an even real half

@@ -137,19 +137,9 @@ class heap_spec {
 
 // Random input of length 2^order and its transforms by the oracle, computed
 // once per order and shared by every test of the program.
-struct oracle_case {
-  std::vector<cld> x, fwd, inv;
-};
+using bvr_test::oracle_case;
 inline const oracle_case& oracle_of(int order) {
-  static std::vector<std::unique_ptr<oracle_case>> cache(31);
-  std::unique_ptr<oracle_case>& c = cache[static_cast<std::size_t>(order)];
-  if (!c) {
-    c = std::make_unique<oracle_case>();
-    c->x = bvr_test::random_complex(std::size_t{1} << order, 1000u + static_cast<unsigned>(order));
-    c->fwd = bvr_test::reference_dft(c->x, -1);
-    c->inv = bvr_test::reference_dft(c->x, +1);
-  }
-  return *c;
+  return bvr_test::cached_oracle(std::size_t{1} << order, 1000u + static_cast<unsigned>(order));
 }
 
 // The largest order checked against the oracle: without long-double FFTW
@@ -160,16 +150,7 @@ inline constexpr int kMaxOracleOrder = 30;
 inline constexpr int kMaxOracleOrder = 10;
 #endif
 
-// Interleaved complex values of the oracle's vectors.
-template <class Real>
-std::vector<Real> to_interleaved(const std::vector<cld>& x) {
-  std::vector<Real> v(2 * x.size());
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    v[2 * k] = static_cast<Real>(x[k].real());
-    v[2 * k + 1] = static_cast<Real>(x[k].imag());
-  }
-  return v;
-}
+using bvr_test::to_interleaved;
 
 // Records the engine's requests to the selected allocation function while it
 // lives and can make them fail. Blocks taken while it lives must be released

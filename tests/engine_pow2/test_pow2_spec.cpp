@@ -1,7 +1,7 @@
 // Power-of-two specs and their tables: the size queries, inits, heap creates,
 // destroys and work queries of every build (statuses and their order, the
-// sizes the builds report, scaling flags, ownership), the refusal of the split
-// regime, and the byte-exact examples of the table builders: bit-reversal
+// sizes the builds report, scaling flags, ownership), the orders of the split
+// regime and of the oversize refusal, and the byte-exact examples of the table builders: bit-reversal
 // index and pair tables, grouped and k-major radix-4 twiddles, sine tables and
 // quarter runs.
 #include <gtest/gtest.h>
@@ -18,8 +18,6 @@ namespace {
 
 using namespace pow2_test;
 using bvr::fft_pow2_spec;
-
-constexpr int32_t kSplit = bvr::fft_sts_split_unavailable;
 
 // Header room and small-order spec bytes of a layout (128 and 112 / 120 with
 // the 32-bit layouts the byte counts of the examples assume).
@@ -136,21 +134,27 @@ TEST(Pow2SpecSize, WorkOfEveryBuild) {
   EXPECT_FALSE(kLimits[1].work_z);
 }
 
-// The orders of the split regime are refused until the split driver exists;
-// orders whose sizes leave the 32-bit range report -9 first.
-TEST(Pow2SpecSize, SplitRegimeIsRefusedAndOversizeIsNoMemory) {
+// The orders of the split regime size and create like the others (their
+// tables come from the large-order initialiser); orders whose sizes leave the
+// 32-bit range report -9 and create nothing.
+TEST(Pow2SpecSize, SplitRegimeSizesAndOversizeIsNoMemory) {
   for (int b = 0; b <= top_build(); ++b) {
     SCOPED_TRACE(kBuildNames[b]);
     for (int32_t order = kLimits[b].limit_c + 1; order <= 30; ++order)
-      EXPECT_EQ(query(kSizeC[b], order).status, order >= 28 ? bvr::fft_sts_no_memory : kSplit) << order;
+      EXPECT_EQ(query(kSizeC[b], order).status, order >= 28 ? bvr::fft_sts_no_memory : 0) << order;
     for (int32_t order = kLimits[b].limit_z + 1; order <= 30; ++order)
-      EXPECT_EQ(query(kSizeZ[b], order).status, order >= 27 ? bvr::fft_sts_no_memory : kSplit) << order;
+      EXPECT_EQ(query(kSizeZ[b], order).status, order >= 27 ? bvr::fft_sts_no_memory : 0) << order;
     EXPECT_EQ(query(kSizeC[b], kLimits[b].limit_c).status, 0);
     EXPECT_EQ(query(kSizeZ[b], kLimits[b].limit_z).status, 0);
+    {
+      heap_spec<float> c(b, kLimits[b].limit_c + 1);
+      heap_spec<double> z(b, kLimits[b].limit_z + 1);
+      EXPECT_EQ(c.status(), 0);
+      EXPECT_EQ(z.status(), 0);
+    }
     fft_pow2_spec* spec = nullptr;
-    EXPECT_EQ(kCreateC[b](&spec, kLimits[b].limit_c + 1, 8, 0), kSplit);
-    EXPECT_EQ(kCreateZ[b](&spec, kLimits[b].limit_z + 1, 8, 0), kSplit);
     EXPECT_EQ(kCreateC[b](&spec, 28, 8, 0), bvr::fft_sts_no_memory);
+    EXPECT_EQ(kCreateZ[b](&spec, 27, 8, 0), bvr::fft_sts_no_memory);
     EXPECT_EQ(spec, nullptr);
   }
 }
@@ -227,7 +231,7 @@ TYPED_TEST(Pow2SpecInit, StatusesScalingAndPlacement) {
                 api<Real>::tag);  // the header stays written
       EXPECT_EQ(init(&spec, 11, 8, 0, big.data(), scratch.data() + 3), 0);
     } else {
-      EXPECT_EQ(init(&spec, 11, 8, 0, mem, scratch.data()), kSplit);
+      EXPECT_EQ(init(&spec, 11, 8, 0, mem, scratch.data()), 0);  // a split order
     }
   }
 }

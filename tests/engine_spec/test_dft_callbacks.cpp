@@ -103,8 +103,8 @@ TEST(DftCallbacks, ScaleOfTheDirectionAndPrecision) {
 }
 
 // Engine failures: a null spec or a spec of another kind give 7, an engine
-// allocation failure 1, a plan this engine cannot compute 6; the output is
-// multiplied by a scale other than 1 all the same.
+// allocation failure 1; the output is multiplied by a scale other than 1 all
+// the same.
 template <class Real>
 void check_statuses(const kind_rec<Real>& kind, const kind_rec<Real>& other) {
   for (int b = 0; b <= top_build(); ++b) {
@@ -113,10 +113,6 @@ void check_statuses(const kind_rec<Real>& kind, const kind_rec<Real>& other) {
     owned_spec<Real> direct(kind, b, 149);
     ASSERT_EQ(wrong.status(), 0);
     ASSERT_EQ(direct.status(), 0);
-    spec_of<Real> blue;  // a Bluestein length, which the engine refuses
-    std::memset(&blue, 0, sizeof blue);
-    blue.tag = kind.tag;
-    blue.length = 151;
     struct status_case {
       spec_of<Real>* spec;
       int32_t n;
@@ -127,7 +123,6 @@ void check_statuses(const kind_rec<Real>& kind, const kind_rec<Real>& other) {
         {nullptr, 5, false, DFTI_BVR_INTERNAL_ERROR},
         {wrong.get(), 5, false, DFTI_BVR_INTERNAL_ERROR},
         {direct.get(), 149, true, DFTI_MEMORY_ERROR},
-        {&blue, 151, false, DFTI_UNIMPLEMENTED},
     };
     for (const status_case& c : table)
       for (bool forward : {true, false})

@@ -45,30 +45,11 @@ std::vector<int32_t> lengths(int pow2_limit) {
   return out;
 }
 
-struct oracle_case {
-  std::vector<cld> x, fwd, inv;
-};
+using bvr_test::oracle_case;
 const oracle_case& oracle_of(int32_t n) {
-  static std::map<int32_t, std::unique_ptr<oracle_case>> cache;
-  std::unique_ptr<oracle_case>& c = cache[n];
-  if (!c) {
-    c = std::make_unique<oracle_case>();
-    c->x = bvr_test::random_complex(static_cast<std::size_t>(n), 7000u + static_cast<unsigned>(n));
-    c->fwd = bvr_test::reference_dft(c->x, -1);
-    c->inv = bvr_test::reference_dft(c->x, +1);
-  }
-  return *c;
+  return bvr_test::cached_oracle(static_cast<std::size_t>(n), 7000u + static_cast<unsigned>(n));
 }
 
-template <class Real>
-std::vector<Real> interleaved(const std::vector<cld>& x) {
-  std::vector<Real> v(2 * x.size());
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    v[2 * k] = static_cast<Real>(x[k].real());
-    v[2 * k + 1] = static_cast<Real>(x[k].imag());
-  }
-  return v;
-}
 
 // The factor the spec's norm asks for in one direction.
 long double norm_factor(int32_t norm, bool forward, int32_t n) {
@@ -84,7 +65,7 @@ std::string run_case(const kind_rec<Real>& kind, int b, const spec_of<Real>* spe
                      bool in_place, bool caller_work) {
   const int32_t n = spec->length;
   const oracle_case& d = oracle_of(n);
-  const std::vector<Real> x = interleaved<Real>(d.x);
+  const std::vector<Real> x = bvr_test::to_interleaved<Real>(d.x);
   canary_buffer<Real> src(2 * static_cast<std::size_t>(n)), dst(2 * static_cast<std::size_t>(n));
   std::memcpy(src.data(), x.data(), x.size() * sizeof(Real));
   // The caller's area: exactly work_bytes bytes, starting 4 bytes past a
@@ -250,34 +231,6 @@ void check_work_allocation_failure(const kind_rec<Real>& kind) {
 TEST(DftComputeWork, OwnWorkAreaAllocationFailure) {
   check_work_allocation_failure(kKindC);
   check_work_allocation_failure(kKindZB);
-}
-
-// The entries make the same length decisions as the creates: above 150 a
-// length that is not a power of two and has no mixed-radix plan is
-// Bluestein's, refused until that algorithm exists, without touching the
-// destination and without keeping the work block.
-template <class Real>
-void check_refused_roads(const kind_rec<Real>& kind) {
-  for (int b = 0; b <= top_build(); ++b) {
-    forged_spec<Real> blue(kind.tag, 151);
-    blue.spec.work_bytes = 4096;
-    for (const spec_of<Real>* spec : {&blue.spec}) {
-      const int32_t n = spec->length;
-      std::vector<Real> src(2 * n, Real(1)), dst(2 * n, Real(9));
-      alloc_spy spy;
-      EXPECT_EQ(kind.fwd[b](src.data(), dst.data(), spec, nullptr), bvr::fft_sts_unimplemented);
-      EXPECT_EQ(kind.inv[b](src.data(), dst.data(), spec, nullptr), bvr::fft_sts_unimplemented);
-      EXPECT_EQ(spy.releases(), spy.allocations());
-      for (Real v : dst) ASSERT_EQ(v, Real(9)) << kBuildNames[b] << " n " << n;
-    }
-  }
-}
-
-TEST(DftComputeRoads, MixedRadixAndBluesteinAreRefused) {
-  check_refused_roads(kKindC);
-  check_refused_roads(kKindCB);
-  check_refused_roads(kKindZ);
-  check_refused_roads(kKindZB);
 }
 
 // The length-3 codelets through the entries: impulses give the exact roots.

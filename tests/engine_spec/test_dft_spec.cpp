@@ -18,7 +18,7 @@ namespace {
 
 using namespace spec_test;
 
-enum class road { no_plan, pow2, direct, mixed, refused };
+enum class road { no_plan, pow2, direct, mixed, bluestein, refused, no_memory };
 
 struct create_case {
   int32_t n;
@@ -31,18 +31,19 @@ const std::vector<create_case> kComplexCases = {
     {7, road::direct},    {149, road::direct},  // primes up to 150: direct
     {6, road::mixed},     {12, road::mixed},    {150, road::mixed},     // mixed radix (150 factorises)
     {298, road::mixed},   {500, road::mixed},                           // mixed radix
-    {151, road::refused}, {302, road::refused}, {2147483647, road::refused},  // Bluestein
+    {151, road::bluestein}, {302, road::bluestein},                        // Bluestein
+    {2147483647, road::no_memory},  // no plan within the 32-bit sizes
 };
 
 const std::vector<create_case> kRealCases = {
     {1, road::no_plan},   {2, road::no_plan},   {3, road::no_plan},   {4, road::no_plan},
     {8, road::refused},   {16, road::refused},  // the real power-of-two spec is not built yet
     {5, road::direct},    {179, road::direct},  // odd: direct up to 180
-    {181, road::refused},                       // odd prime above 180: Bluestein
+    {181, road::bluestein},                     // odd prime above 180: Bluestein
     {187, road::mixed},                         // 11 x 17: mixed radix
     {6, road::direct},    {10, road::direct},   {298, road::direct},  // even: direct on n/2 = 3, 5, 149
     {300, road::mixed},                         // mixed radix on 150
-    {302, road::refused},                       // Bluestein on 151
+    {302, road::bluestein},                     // Bluestein on 151
 };
 
 template <class Real>
@@ -110,8 +111,8 @@ void run_create_cases(const kind_rec<Real>& kind, const std::vector<create_case>
         EXPECT_EQ(spy.releases(), spy.allocations()) << "destroy leaves blocks behind";
         continue;
       }
-      if (c.expect == road::refused) {
-        EXPECT_EQ(status, bvr::fft_sts_unimplemented);
+      if (c.expect == road::refused || c.expect == road::no_memory) {
+        EXPECT_EQ(status, c.expect == road::refused ? bvr::fft_sts_unimplemented : bvr::fft_sts_no_memory);
         EXPECT_EQ(spec, sentinel);
         EXPECT_EQ(spy.releases(), spy.granted()) << "a refused create leaks";
         continue;
@@ -130,9 +131,11 @@ void run_create_cases(const kind_rec<Real>& kind, const std::vector<create_case>
       EXPECT_EQ(spec->second_kind_flag, 0);
       EXPECT_EQ(spec->real_odd_mixed_flag, 0);
       EXPECT_EQ(spec->mixed_flag, 0);
-      EXPECT_EQ(spec->chirp, nullptr);
-      EXPECT_EQ(spec->chirp_spectrum, nullptr);
-      EXPECT_EQ(spec->blue_spec, nullptr);
+      if (c.expect != road::bluestein) {
+        EXPECT_EQ(spec->chirp, nullptr);
+        EXPECT_EQ(spec->chirp_spectrum, nullptr);
+        EXPECT_EQ(spec->blue_spec, nullptr);
+      }
       EXPECT_EQ(spec->digit_perm, nullptr);
       const int64_t esize = int64_t{sizeof(Real)};
       switch (c.expect) {
@@ -168,8 +171,24 @@ void run_create_cases(const kind_rec<Real>& kind, const std::vector<create_case>
           check_direct_tables<Real>(b, spec, !kind.complex);
           break;
         }
+        case road::bluestein: {
+          // The plan itself is tested with the Bluestein tests.
+          const int32_t m = !kind.complex && c.n % 2 == 0 ? c.n / 2 : c.n;
+          int32_t big = 1;
+          while (big < 2 * m - 1) big *= 2;
+          EXPECT_EQ(spec->blue_len, big);
+          EXPECT_EQ(spec->pow2_flag, 0);
+          EXPECT_EQ(spec->pow2_spec, nullptr);
+          EXPECT_EQ(spec->direct_table, nullptr);
+          EXPECT_NE(spec->chirp, nullptr);
+          EXPECT_NE(spec->chirp_spectrum, nullptr);
+          EXPECT_NE(spec->blue_spec, nullptr);
+          EXPECT_EQ(spec->split_fwd != nullptr, !kind.complex && c.n % 2 == 0);
+          break;
+        }
         case road::mixed:
         case road::refused:
+        case road::no_memory:
           break;
       }
       int32_t work = -1;
@@ -220,9 +239,9 @@ TEST(DftSpecCreate, WorkSizesOfTheDirectRoads) {
     }
 }
 
-// Power-of-two orders: up to each build's last in-cache order the inner spec
-// is built; the orders of the split regime are refused until the split
-// driver exists; an order whose sizes leave the 32-bit range is -9.
+// Power-of-two orders: the inner spec is built up to each build's last
+// in-cache order and in the split regime above it; an order whose sizes leave
+// the 32-bit range is -9.
 template <class Real>
 void check_pow2_orders(const kind_rec<Real>& kind) {
   for (int b = 0; b <= top_build(); ++b) {
@@ -233,7 +252,7 @@ void check_pow2_orders(const kind_rec<Real>& kind) {
       owned_spec<Real> top(kind, b, int32_t{1} << limit);
       EXPECT_EQ(top.status(), bvr::fft_sts_ok);
       owned_spec<Real> split(kind, b, int32_t{1} << (limit + 1));
-      EXPECT_EQ(split.status(), bvr::fft_sts_unimplemented);
+      EXPECT_EQ(split.status(), bvr::fft_sts_ok);
       owned_spec<Real> huge(kind, b, int32_t{1} << 30);
       EXPECT_EQ(huge.status(), bvr::fft_sts_no_memory);
     }
@@ -241,7 +260,7 @@ void check_pow2_orders(const kind_rec<Real>& kind) {
   }
 }
 
-TEST(DftSpecCreate, PowerOfTwoOrdersUpToTheSplitRegime) {
+TEST(DftSpecCreate, PowerOfTwoOrdersInCacheAndSplit) {
   check_pow2_orders(kKindC);
   check_pow2_orders(kKindCB);
   check_pow2_orders(kKindZ);

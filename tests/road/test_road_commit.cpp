@@ -75,7 +75,7 @@ TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
       {"double scrambled 16384", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 16384, spec_kind::none, outcome::refused},
       {"single ordered 2^20", DFTI_SINGLE, DFTI_ORDERED, 1 << 20, spec_kind::first, outcome::ok_or_refused},
       {"single scrambled 3 x 32768", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 3 * 32768, spec_kind::second,
-       outcome::refused},
+       outcome::ok},
       {"single scrambled 2^28: table beyond 32 bits", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 1 << 28, spec_kind::none,
        outcome::no_memory},
       {"double scrambled 2^27: table beyond 32 bits", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 1 << 27, spec_kind::none,
@@ -205,11 +205,12 @@ TEST(RoadCommit, FailedCommitLeavesTheDescriptorUncommitted) {
     d.r0().user_threads = 3;
     EXPECT_EQ(road_test::commit_builds[level](&d.h), 0);
     EXPECT_EQ(dfti_compute_forward_c(&d.h, data.data()), 0);
-    // The chain is intact after the failure road of a refused dimension too.
-    descriptor m(DFTI_DOUBLE, DFTI_COMPLEX, {5, 151, 7});
+    // The chain is intact after the failure road of a dimension too: length
+    // 306783377 has no plan within the 32-bit sizes (allocation failure).
+    descriptor m(DFTI_DOUBLE, DFTI_COMPLEX, {2, 306783377, 3});
     dft_descriptor_rec* const r1 = m.r0().next;
     dft_descriptor_rec* const r2 = r1->next;
-    EXPECT_EQ(road_test::commit_builds[level](&m.h), DFTI_UNIMPLEMENTED);
+    EXPECT_EQ(road_test::commit_builds[level](&m.h), DFTI_MEMORY_ERROR);
     EXPECT_EQ(m.r0().next, r1);
     EXPECT_EQ(r1->next, r2);
     EXPECT_EQ(r2->prev, r1);
@@ -503,14 +504,16 @@ TEST(RoadPlanners, ComplexSpecKindFollowsOrderingAndDomain) {
 // create releases the whole plan, also what earlier dimensions had.
 TEST(RoadPlanners, WorkNeedAndFailureRelease) {
   for_each_build([](int level) {
-    descriptor d(DFTI_DOUBLE, DFTI_COMPLEX, {149, 151});
+    descriptor d(DFTI_DOUBLE, DFTI_COMPLEX, {7, 306783377});
     dft_descriptor_rec& r0 = d.r0();
     r0.work_need = 5;
     ASSERT_EQ(road_test::plan_dim_z_builds[level](&r0, &r0), 0);
     EXPECT_GE(r0.work_need, 5);
     ASSERT_NE(r0.spec_z, nullptr);
-    // Length 151 needs Bluestein's plan, which this version refuses.
-    EXPECT_EQ(road_test::plan_dim_z_builds[level](&d.rec(1), &r0), DFTI_UNIMPLEMENTED);
+    // Length 306783377 has no plan that fits the 32-bit sizes (its double
+    // root table alone would exceed them): the create fails with an
+    // allocation failure.
+    EXPECT_EQ(road_test::plan_dim_z_builds[level](&d.rec(1), &r0), DFTI_MEMORY_ERROR);
     expect_no_plan(d);
   });
 }

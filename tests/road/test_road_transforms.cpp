@@ -174,8 +174,6 @@ struct refused_case {
 
 TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
   const std::vector<refused_case> cases = {
-      // Engine algorithms: Bluestein.
-      {"Bluestein 151", DFTI_DOUBLE, DFTI_COMPLEX, {151}, 1, 1, DFTI_ORDERED, true},
       // The large power-of-two road.
       {"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
       {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},

@@ -1,5 +1,10 @@
 #include "tests/support/oracle.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
 #include <cmath>
 
 #ifdef BVR_HAVE_FFTW
@@ -71,6 +76,20 @@ std::vector<long double> random_real(std::size_t n, unsigned seed) {
   std::vector<long double> v(n);
   for (auto& r : v) r = d(gen);
   return v;
+}
+
+const oracle_case& cached_oracle(std::size_t n, unsigned seed) {
+  static std::mutex lock;
+  static std::map<std::pair<std::size_t, unsigned>, std::unique_ptr<oracle_case>> cache;
+  const std::lock_guard<std::mutex> hold(lock);
+  std::unique_ptr<oracle_case>& c = cache[{n, seed}];
+  if (!c) {
+    c = std::make_unique<oracle_case>();
+    c->x = random_complex(n, seed);
+    c->fwd = reference_dft(c->x, -1);
+    c->inv = reference_dft(c->x, +1);
+  }
+  return *c;
 }
 
 }  // namespace bvr_test

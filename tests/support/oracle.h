@@ -30,6 +30,25 @@ std::vector<cld> naive_dft(const std::vector<cld>& x, int sign);
 std::vector<cld> random_complex(std::size_t n, unsigned seed);
 std::vector<long double> random_real(std::size_t n, unsigned seed);
 
+// Random input of n points from `seed` and both of its transforms by the
+// reference, computed once per (n, seed) and kept for the program's life, so
+// that the tests of a program share the cost of the long-double reference.
+struct oracle_case {
+  std::vector<cld> x, fwd, inv;
+};
+const oracle_case& cached_oracle(std::size_t n, unsigned seed);
+
+// Interleaved (re, im) values of the given precision.
+template <class Real>
+std::vector<Real> to_interleaved(const std::vector<cld>& x) {
+  std::vector<Real> v(2 * x.size());
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    v[2 * k] = static_cast<Real>(x[k].real());
+    v[2 * k + 1] = static_cast<Real>(x[k].imag());
+  }
+  return v;
+}
+
 // sqrt(sum |got - want|^2 / sum |want|^2); 0 when both are zero.
 template <class T>
 long double rel_rms_error(const T* got_interleaved, const std::vector<cld>& want, long double scale = 1.0L) {

@@ -1,7 +1,7 @@
 // Long one-dimensional complex transforms through the exports: power-of-two
 // lengths above the direct-call limits, in cache and in the split regime,
 // batches of long sequences, and the lengths that need mixed radix or
-// Bluestein.
+// Bluestein, alone, in batches and as dimensions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,21 +66,27 @@ TEST(DriversComplex, MixedRadixLengthsThroughTheExports) {
   }
 }
 
-// Mixed-radix and Bluestein lengths: refused at commit with 6 while the
-// engine cannot plan them (nothing written, compute 2), else computed right.
-TEST(DriversComplex, LengthsTheEngineMayRefuse) {
-  for (const int32_t n : {6000, 10007}) {
-    for (const int32_t precision : {DFTI_SINGLE, DFTI_DOUBLE}) {
-      SCOPED_TRACE("n " + std::to_string(n));
-      drv_test::descriptor probe(precision, {n});
-      ASSERT_EQ(probe.status, 0);
-      const int32_t status = probe.commit();
-      ASSERT_TRUE(status == 0 || status == DFTI_UNIMPLEMENTED) << status;
-      if (precision == DFTI_SINGLE) {
-        drv_test::run<float>({"length " + std::to_string(n), {n}}, true, false, status);
-      } else {
-        drv_test::run<double>({"length " + std::to_string(n), {n}}, false, true, status);
-      }
+// Bluestein, scrambled-capable mixed-radix and split-regime lengths inside
+// batches (strided, with distances) and as dimensions of two-dimensional
+// transforms, where the drivers give the one-dimensional engine its rows and
+// columns one at a time and must hand it enough work space.
+TEST(DriversComplex, LongLengthsInBatchesAndDimensions) {
+  const drv_test::pow2_limits lim = drv_test::level_pow2_limits();
+  const int32_t split_c = int32_t{1} << (lim.c + 1);
+  const int32_t split_z = int32_t{1} << (lim.z + 1);
+  drv_test::run_all({"151 x 3", {151}, 3, {}, {}, 151, 151});
+  drv_test::run_all({"1009 x 2 strided", {1009}, 2, {0, 2}, {1, 3}, 2020, 3030});
+  drv_test::run_all({"2-D 151 x 12", {151, 12}});
+  drv_test::run_all({"2-D 20 x 1009", {20, 1009}});
+  drv_test::run_all({"2-D 3 x 6000", {3, 6000}});
+  for (const bool forward : {true, false}) {
+    for (const bool in_place : {true, false}) {
+      drv_test::run<float>({"single split order x 2", {split_c}, 2, {}, {}, split_c + 3, split_c + 5}, forward,
+                           in_place);
+      drv_test::run<double>({"double split order x 2", {split_z}, 2, {}, {}, split_z + 3, split_z + 5}, forward,
+                            in_place);
+      drv_test::run<float>({"2-D single 3 x split order", {3, split_c}}, forward, in_place);
+      drv_test::run<double>({"2-D double split order x 3", {split_z, 3}}, forward, in_place);
     }
   }
 }

@@ -104,14 +104,15 @@ void x87_twiddled(const Real* src, Real* dst, int32_t rem, int32_t blocks, const
 }
 
 // Generic butterfly of odd radix p, P = (p - 1)/2. `in(q)` yields the
-// (twiddled) input t_q. The pair sums a_q and differences d_q go to the work
-// buffer as records (re a, im a, re d, im d); every input is read before the
-// first output is written. Outputs go to out[k*ostride]: X_0, then X_k and
-// X_(p-k) for k = 1 .. P, with U = t_0 + sum a_q cos(2 pi qk/p) and
+// (twiddled) input t_q; `put(k, X)` stores output k. The pair sums a_q and
+// differences d_q go to the work buffer as records (re a, im a, re d, im d);
+// every input is read before the first output is written. Outputs: X_0, then
+// X_k and X_(p-k) for k = 1 .. P, with U = t_0 + sum a_q cos(2 pi qk/p) and
 // V = sum d_q (-sin(2 pi qk/p)) from root m = qk mod p, found by adding k and
 // folding at p; forward X_k = U + iV, X_(p-k) = U - iV, inverse the reverse.
-template <bool Fwd, class Real, class In>
-inline void x87_generic_bf(In in, int32_t p, const Real* roots, Real* work, Real* out, ptrdiff_t ostride) {
+// Shared by the ordered and the scrambled passes.
+template <bool Fwd, class Real, class In, class Put>
+inline void x87_generic_bf_to(In in, Put put, int32_t p, const Real* roots, Real* work) {
   using C = mr_cx<Real>;
   const ptrdiff_t P = (ptrdiff_t{p} - 1) / 2;
   const C t0 = in(0);
@@ -126,7 +127,7 @@ inline void x87_generic_bf(In in, int32_t p, const Real* roots, Real* work, Real
     rec[3] = d.im;
     sum = sum + a;
   }
-  x87_st(out, 0, sum);
+  put(0, sum);
   for (ptrdiff_t k = 1; k <= P; ++k) {
     C U = t0, V{Real(0), Real(0)};
     ptrdiff_t m = k;
@@ -139,9 +140,16 @@ inline void x87_generic_bf(In in, int32_t p, const Real* roots, Real* work, Real
       if (m >= p) m -= p;
     }
     const C iv = mr_ip<Fwd>(V);
-    x87_st(out, k * ostride, U + iv);
-    x87_st(out, (p - k) * ostride, U - iv);
+    put(k, U + iv);
+    put(p - k, U - iv);
   }
+}
+
+// The generic butterfly with its outputs at out[k*ostride].
+template <bool Fwd, class Real, class In>
+inline void x87_generic_bf(In in, int32_t p, const Real* roots, Real* work, Real* out, ptrdiff_t ostride) {
+  auto put = [&](ptrdiff_t k, const mr_cx<Real>& y) { x87_st(out, k * ostride, y); };
+  x87_generic_bf_to<Fwd>(in, put, p, roots, work);
 }
 
 // Generic first pass, one block: leaf i transforms src[i*step + k*count*step],

@@ -85,48 +85,6 @@ void scr_twiddled(const Real* src, Real* dst, int32_t s, int32_t b0, int32_t blo
   }
 }
 
-// Generic butterfly of odd radix p, P = (p - 1)/2. `in(l)` yields input x_l
-// (already twiddled where the pass twiddles its inputs); `out(k, y)` stores
-// output k. The pair sums S_l = x_l + x_(p-l) and differences
-// D_l = x_l - x_(p-l) go to the work area as records (re S, im S, re D, im D),
-// so every input is read before the first output is stored. Outputs: y_0
-// first, then y_k and y_(p-k) for k = 1 .. P, with U = x_0 + sum S_l cos(2 pi lk/p)
-// and V = sum D_l (-sin(2 pi lk/p)) read from root t = lk mod p of the radix
-// table (t advanced by k and folded at p); forward y_k = U + iV,
-// y_(p-k) = U - iV, inverse the other way round.
-template <bool Fwd, class Real, class In, class Out>
-inline void scr_generic_bf(In in, Out out, int32_t p, const Real* roots, Real* work) {
-  using C = mr_cx<Real>;
-  const ptrdiff_t P = (ptrdiff_t{p} - 1) / 2;
-  const C x0 = in(0);
-  C sum = x0;
-  for (ptrdiff_t l = 1; l <= P; ++l) {
-    const C a = in(l), b = in(p - l);
-    const C S = a + b, D = a - b;
-    Real* rec = work + 4 * (l - 1);
-    rec[0] = S.re;
-    rec[1] = S.im;
-    rec[2] = D.re;
-    rec[3] = D.im;
-    sum = sum + S;
-  }
-  out(0, sum);
-  for (ptrdiff_t k = 1; k <= P; ++k) {
-    C U = x0, V{Real(0), Real(0)};
-    ptrdiff_t t = k;
-    for (ptrdiff_t l = 1; l <= P; ++l) {
-      const Real* rec = work + 4 * (l - 1);
-      U = U + C{rec[0], rec[1]} * roots[2 * t];
-      V = V + C{rec[2], rec[3]} * roots[2 * t + 1];
-      t += k;
-      if (t >= p) t -= p;
-    }
-    const C iv = mr_ip<Fwd>(V);
-    out(k, U + iv);
-    out(p - k, U - iv);
-  }
-}
-
 // Untwiddled generic pass with stride e: for i < e the p values src[i + t*e]
 // go through the p-point transform into dst[i + u*e]. Forward: the first pass
 // of the scrambled forward transform; inverse: the last pass of the inverse.
@@ -138,7 +96,7 @@ void scr_untwiddled_generic(const Real* src, Real* dst, int32_t p, int32_t e, co
   for (ptrdiff_t i = 0; i < E; ++i) {
     auto in = [&](ptrdiff_t l) { return x87_ld(src, i + l * E); };
     auto out = [&](ptrdiff_t k, const mr_cx<Real>& y) { x87_st(dst, i + k * E, y); };
-    scr_generic_bf<Fwd>(in, out, p, roots, work);
+    x87_generic_bf_to<Fwd>(in, out, p, roots, work);
   }
 }
 
@@ -159,20 +117,20 @@ void scr_twiddled_generic(const Real* src, Real* dst, int32_t p, int32_t s, int3
       auto out = [&](ptrdiff_t k, const mr_cx<Real>& y) { x87_st(dst, at + k * S, y); };
       if (block == 0) {
         auto in = [&](ptrdiff_t l) { return x87_ld(src, at + l * S); };
-        scr_generic_bf<true>(in, out, p, roots, work);
+        x87_generic_bf_to<true>(in, out, p, roots, work);
       } else {
         auto in = [&](ptrdiff_t l) {
           const mr_cx<Real> x = x87_ld(src, at + l * S);
           return l == 0 ? x : x87_twiddle<true>(x, w + 2 * l);
         };
-        scr_generic_bf<true>(in, out, p, roots, work);
+        x87_generic_bf_to<true>(in, out, p, roots, work);
       }
     } else {
       auto in = [&](ptrdiff_t l) { return x87_ld(src, at + l * S); };
       auto out = [&](ptrdiff_t k, const mr_cx<Real>& y) {
         x87_st(dst, at + k * S, k == 0 ? y : x87_twiddle<false>(y, w + 2 * k));
       };
-      scr_generic_bf<false>(in, out, p, roots, work);
+      x87_generic_bf_to<false>(in, out, p, roots, work);
     }
   }
 }

@@ -148,13 +148,8 @@ void combine_c_sse_to(float* x, ptrdiff_t m, const float* table, int32_t interle
         ti = ni;
       }
       const v4 yr = add(ar, tr), yi = add(ai, ti), zr = sub(ar, tr), zi = sub(ai, ti);
-      if (interleave == 1) {
-        store_interleaved<Aligned>(x + o, yr, yi);
-        store_interleaved<Aligned>(x + o + s, zr, zi);
-      } else {
-        store<Aligned>(x + o, yr), store<Aligned>(x + o + 4, yi);
-        store<Aligned>(x + o + s, zr), store<Aligned>(x + o + s + 4, zi);
-      }
+      store_group<Aligned>(x + o, yr, yi, interleave);
+      store_group<Aligned>(x + o + s, zr, zi, interleave);
     }
   }
 }

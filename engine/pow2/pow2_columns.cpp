@@ -257,14 +257,7 @@ void scatter_c_sse(float* dst, const float* work, ptrdiff_t stride, ptrdiff_t ro
     _MM_TRANSPOSE4_PS(cr[0], cr[1], cr[2], cr[3]);
     _MM_TRANSPOSE4_PS(ci[0], ci[1], ci[2], ci[3]);
     for (ptrdiff_t k = 0; k < 4; ++k) {
-      float* p = dst + 2 * (t + k) * stride;
-      if (interleave == 1) {
-        _mm_storeu_ps(p, _mm_unpacklo_ps(cr[k], ci[k]));
-        _mm_storeu_ps(p + 4, _mm_unpackhi_ps(cr[k], ci[k]));
-      } else {
-        _mm_storeu_ps(p, cr[k]);
-        _mm_storeu_ps(p + 4, ci[k]);
-      }
+      store_group<false>(dst + 2 * (t + k) * stride, cr[k], ci[k], interleave);
     }
   }
 }

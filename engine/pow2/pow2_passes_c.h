@@ -146,6 +146,19 @@ inline void store_interleaved(float* p, v4 r, v4 i) {
   store<Aligned>(p + 4, _mm_unpackhi_ps(r, i));
 }
 
+// Stores a split group (r, i) at p as it is or, when `interleave` is 1, as
+// four interleaved pairs (the last pass of a transform that leaves natural
+// interleaved output).
+template <bool Aligned>
+inline void store_group(float* p, v4 r, v4 i, int32_t interleave) {
+  if (interleave == 1) {
+    store_interleaved<Aligned>(p, r, i);
+  } else {
+    store<Aligned>(p, r);
+    store<Aligned>(p + 4, i);
+  }
+}
+
 // One radix-4 level of span m (level size 4m) in place over `count` elements
 // of the split array a (16-byte aligned); w is the level's twiddle table.
 template <bool Fwd>
@@ -194,17 +207,10 @@ inline void r4_last_to(const float* src, float* dst, ptrdiff_t n, const float* w
     v4 a3r = _mm_load_ps(src + o + 3 * s), a3i = _mm_load_ps(src + o + 3 * s + 4);
     r4<Fwd>(a0r, a0i, a1r, a1i, a2r, a2i, a3r, a3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
             _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
-    if (interleave == 1) {
-      store_interleaved<Aligned>(dst + o, a0r, a0i);
-      store_interleaved<Aligned>(dst + o + s, a1r, a1i);
-      store_interleaved<Aligned>(dst + o + 2 * s, a2r, a2i);
-      store_interleaved<Aligned>(dst + o + 3 * s, a3r, a3i);
-    } else {
-      store<Aligned>(dst + o, a0r), store<Aligned>(dst + o + 4, a0i);
-      store<Aligned>(dst + o + s, a1r), store<Aligned>(dst + o + s + 4, a1i);
-      store<Aligned>(dst + o + 2 * s, a2r), store<Aligned>(dst + o + 2 * s + 4, a2i);
-      store<Aligned>(dst + o + 3 * s, a3r), store<Aligned>(dst + o + 3 * s + 4, a3i);
-    }
+    store_group<Aligned>(dst + o, a0r, a0i, interleave);
+    store_group<Aligned>(dst + o + s, a1r, a1i, interleave);
+    store_group<Aligned>(dst + o + 2 * s, a2r, a2i, interleave);
+    store_group<Aligned>(dst + o + 3 * s, a3r, a3i, interleave);
   }
 }
 
@@ -224,13 +230,8 @@ inline void r2_last_to(const float* src, float* dst, ptrdiff_t n, const float* w
     v4 y1r, y1i;
     cmul<Fwd>(_mm_load_ps(src + o + s), _mm_load_ps(src + o + s + 4), _mm_load_ps(w2), _mm_load_ps(w2 + 4), y1r, y1i);
     const v4 ar = add(y0r, y1r), ai = add(y0i, y1i), br = sub(y0r, y1r), bi = sub(y0i, y1i);
-    if (interleave == 1) {
-      store_interleaved<Aligned>(dst + o, ar, ai);
-      store_interleaved<Aligned>(dst + o + s, br, bi);
-    } else {
-      store<Aligned>(dst + o, ar), store<Aligned>(dst + o + 4, ai);
-      store<Aligned>(dst + o + s, br), store<Aligned>(dst + o + s + 4, bi);
-    }
+    store_group<Aligned>(dst + o, ar, ai, interleave);
+    store_group<Aligned>(dst + o + s, br, bi, interleave);
   }
 }
 

@@ -158,10 +158,9 @@ int32_t configure(descriptor& d, const shape& s, bool forward, bool in_place) {
   return st;
 }
 
-// Runs one request and checks it; `commit_expect` 6 means the engine refuses
-// the length, cleanly: commit 6, compute 2, nothing written.
+// Runs one request and checks it.
 template <class Real>
-void run(const shape& s, bool forward, bool in_place, int32_t commit_expect = 0) {
+void run(const shape& s, bool forward, bool in_place) {
   SCOPED_TRACE(s.what + (sizeof(Real) == 4 ? " single" : " double") + (forward ? " forward" : " backward") +
                (in_place ? " in place" : " out of place"));
   const std::vector<int32_t> is = s.in_strides.empty() ? default_strides(s.lengths) : s.in_strides;
@@ -198,16 +197,8 @@ void run(const shape& s, bool forward, bool in_place, int32_t commit_expect = 0)
 
   descriptor d(precision_of<Real>::value, s.lengths);
   ASSERT_EQ(configure<Real>(d, s, forward, in_place), 0);
-  const int32_t committed = d.commit();
-  ASSERT_EQ(committed, commit_expect);
-  Real* data = in_place ? in.data() : in.data();
-  if (committed != 0) {
-    EXPECT_EQ(compute<Real>(d, forward, data, out.data(), in_place), DFTI_INVALID_CONFIGURATION);
-    EXPECT_TRUE(in == in_before);
-    EXPECT_TRUE(out == out_before);
-    return;
-  }
-  ASSERT_EQ(compute<Real>(d, forward, data, out.data(), in_place), 0);
+  ASSERT_EQ(d.commit(), 0);
+  ASSERT_EQ(compute<Real>(d, forward, in.data(), out.data(), in_place), 0);
 
   const std::vector<Real>& result = in_place ? in : out;
   const std::vector<Real>& result_before = in_place ? in_before : out_before;
@@ -239,11 +230,11 @@ void run(const shape& s, bool forward, bool in_place, int32_t commit_expect = 0)
 }
 
 // Every combination of precision, direction and placement for one shape.
-inline void run_all(const shape& s, int32_t commit_expect_single = 0, int32_t commit_expect_double = 0) {
+inline void run_all(const shape& s) {
   for (const bool forward : {true, false}) {
     for (const bool in_place : {true, false}) {
-      run<float>(s, forward, in_place, commit_expect_single);
-      run<double>(s, forward, in_place, commit_expect_double);
+      run<float>(s, forward, in_place);
+      run<double>(s, forward, in_place);
     }
   }
 }

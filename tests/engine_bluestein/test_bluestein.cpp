@@ -22,7 +22,6 @@
 #include "engine/fft_bluestein.h"
 #include "engine/fft_pow2_drivers.h"
 #include "engine/mixed_radix/mr_bluestein.h"
-#include "tests/engine_bluestein/bluestein_test_support.h"
 #include "tests/engine_spec/spec_test_support.h"
 
 namespace {

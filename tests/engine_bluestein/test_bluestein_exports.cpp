@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "brevantix.h"
-#include "tests/engine_bluestein/bluestein_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace {

@@ -1,0 +1,266 @@
+// The 128-bit vocabulary of the SIMD kernels: loads and stores, sign masks,
+// the common shuffles and the complex-vector types, written once for every
+// build that has the instructions.
+//
+// Rules of the vocabulary:
+// - Everything here is defined inside the including build's namespace
+//   (bvr::<build>::simd), so no two builds share an instantiation. Include it
+//   only from the builds' own sources, after services/bvr_build.h.
+// - The single-precision part exists from the SSE build on (BVR_HAS_SSE), the
+//   double-precision and integer parts from the SSE2 build on (BVR_HAS_SSE2),
+//   the SSE3 moves from the SSE3 build on. The generic build sees nothing.
+// - Every load and store says whether it may assume 16-byte alignment with a
+//   template flag <Aligned>: data arrays may be aligned to their element only,
+//   so a kernel checks aligned16() once and instantiates both paths. The two
+//   paths of a kernel give the same bits.
+// - Unaligned stores come in two forms that kernels choose between on
+//   purpose: store<false> is one unaligned 16-byte move, store_halves<false>
+//   two 8-byte moves (cheaper than movups on the older processors).
+// - The complex-vector types give the butterflies of mr_butterfly.h what they
+//   need: +, -, * Real, and ip<Fwd>(v) = i v forward, -i v inverse.
+//   cx4f  four single-precision values, split: re = (re0..re3), im = (im0..im3)
+//   cx2f  two single-precision values, interleaved: (re0, im0, re1, im1)
+//   cx2d  two double-precision values, split: re = (re0, re1), im = (im0, im1)
+//   cx1d  one double-precision value, interleaved: (re, im)
+// - Anything a kernel needs that is not kernel-specific belongs here, not in a
+//   local copy.
+#pragma once
+
+#include "services/bvr_build.h"
+
+#include <cstdint>
+
+#if BVR_HAS_SSE
+#include <xmmintrin.h>
+#endif
+#if BVR_HAS_SSE2
+#include <emmintrin.h>
+#endif
+#if BVR_HAS_SSE3
+#include <pmmintrin.h>
+#endif
+
+BVR_BEGIN
+namespace simd {
+
+// Whether p lies on a 16-byte boundary.
+inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
+
+#if BVR_HAS_SSE
+// ===========================================================================
+// Single precision.
+
+template <bool Aligned>
+inline __m128 load(const float* p) {
+  if constexpr (Aligned) return _mm_load_ps(p);
+  else return _mm_loadu_ps(p);
+}
+template <bool Aligned>
+inline void store(float* p, __m128 v) {
+  if constexpr (Aligned) _mm_store_ps(p, v);
+  else _mm_storeu_ps(p, v);
+}
+template <bool Aligned>
+inline void store_halves(float* p, __m128 v) {
+  if constexpr (Aligned) {
+    _mm_store_ps(p, v);
+  } else {
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p + 2), v);
+  }
+}
+// One complex value (8 bytes) into the low half, the high half zero; and out
+// of the low or the high half.
+inline __m128 load_lo(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
+inline void store_lo(float* p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
+inline void store_hi(float* p, __m128 v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), v); }
+// Two complex values from two places, one per half of the vector.
+inline __m128 load_pair(const float* lo, const float* hi) {
+  return _mm_loadh_pi(load_lo(lo), reinterpret_cast<const __m64*>(hi));
+}
+
+// Sign masks: -0.0f in the lanes named, +0.0f elsewhere (lane 0 first).
+template <bool L0, bool L1, bool L2, bool L3>
+inline __m128 sign_mask() {
+  alignas(16) static const uint32_t m[4] = {L0 ? 0x80000000u : 0u, L1 ? 0x80000000u : 0u, L2 ? 0x80000000u : 0u,
+                                            L3 ? 0x80000000u : 0u};
+  return _mm_load_ps(reinterpret_cast<const float*>(m));
+}
+inline __m128 neg(__m128 v) { return _mm_xor_ps(v, sign_mask<true, true, true, true>()); }
+
+// The parts of two interleaved values exchanged: (im0, re0, im1, re1).
+inline __m128 swap_parts(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); }
+// The real parts and the imaginary parts of two interleaved values, each
+// duplicated: (re0, re0, re1, re1) and (im0, im0, im1, im1). The SSE3 moves
+// and the shuffles give the same bits; builds choose by speed.
+inline __m128 dup_re_shuffle(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 0, 0)); }
+inline __m128 dup_im_shuffle(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 1, 1)); }
+#if BVR_HAS_SSE3
+inline __m128 dup_re_sse3(__m128 v) { return _mm_moveldup_ps(v); }
+inline __m128 dup_im_sse3(__m128 v) { return _mm_movehdup_ps(v); }
+#endif
+
+// Four values, split.
+struct cx4f {
+  __m128 re, im;
+  friend cx4f operator+(const cx4f& a, const cx4f& b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
+  friend cx4f operator-(const cx4f& a, const cx4f& b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
+  friend cx4f operator*(const cx4f& a, float k) {
+    const __m128 kk = _mm_set1_ps(k);
+    return {_mm_mul_ps(a.re, kk), _mm_mul_ps(a.im, kk)};
+  }
+  // i v = (-im, re) forward; -i v = (im, -re) inverse.
+  template <bool Fwd>
+  static cx4f ip(const cx4f& v) {
+    if constexpr (Fwd) return {neg(v.im), v.re};
+    else return {v.im, neg(v.re)};
+  }
+};
+// Split group of four values at p: four real parts, then four imaginary parts.
+template <bool Aligned>
+inline cx4f load_cx4f(const float* p) {
+  return {load<Aligned>(p), load<Aligned>(p + 4)};
+}
+template <bool Aligned>
+inline void store_cx4f(float* p, const cx4f& v) {
+  store<Aligned>(p, v.re);
+  store<Aligned>(p + 4, v.im);
+}
+// x w forward, x conj(w) inverse, lane by lane.
+template <bool Fwd>
+inline cx4f twiddle(const cx4f& x, __m128 wr, __m128 wi) {
+  if constexpr (Fwd)
+    return {_mm_sub_ps(_mm_mul_ps(x.re, wr), _mm_mul_ps(x.im, wi)),
+            _mm_add_ps(_mm_mul_ps(x.im, wr), _mm_mul_ps(x.re, wi))};
+  else
+    return {_mm_add_ps(_mm_mul_ps(x.re, wr), _mm_mul_ps(x.im, wi)),
+            _mm_sub_ps(_mm_mul_ps(x.im, wr), _mm_mul_ps(x.re, wi))};
+}
+
+// Two values, interleaved.
+struct cx2f {
+  __m128 v;
+  friend cx2f operator+(const cx2f& a, const cx2f& b) { return {_mm_add_ps(a.v, b.v)}; }
+  friend cx2f operator-(const cx2f& a, const cx2f& b) { return {_mm_sub_ps(a.v, b.v)}; }
+  friend cx2f operator*(const cx2f& a, float k) { return {_mm_mul_ps(a.v, _mm_set1_ps(k))}; }
+  template <bool Fwd>
+  static cx2f ip(const cx2f& x) {
+    if constexpr (Fwd) return {_mm_xor_ps(swap_parts(x.v), sign_mask<true, false, true, false>())};
+    else return {_mm_xor_ps(swap_parts(x.v), sign_mask<false, true, false, true>())};
+  }
+};
+// x w forward, x conj(w) inverse, with wr = (re w0, re w0, re w1, re w1) and
+// wi = (im w0, im w0, im w1, im w1): wr x -/+ wi (im x, -re x).
+template <bool Fwd>
+inline cx2f twiddle(const cx2f& x, __m128 wr, __m128 wi) {
+  const __m128 xt = _mm_xor_ps(swap_parts(x.v), sign_mask<false, true, false, true>());
+  const __m128 p = _mm_mul_ps(wr, x.v);
+  const __m128 q = _mm_mul_ps(wi, xt);
+  if constexpr (Fwd) return {_mm_sub_ps(p, q)};
+  else return {_mm_add_ps(p, q)};
+}
+#endif  // BVR_HAS_SSE
+
+#if BVR_HAS_SSE2
+// ===========================================================================
+// Double precision.
+
+template <bool Aligned>
+inline __m128d load(const double* p) {
+  if constexpr (Aligned) return _mm_load_pd(p);
+  else return _mm_loadu_pd(p);
+}
+template <bool Aligned>
+inline void store(double* p, __m128d v) {
+  if constexpr (Aligned) _mm_store_pd(p, v);
+  else _mm_storeu_pd(p, v);
+}
+template <bool Aligned>
+inline void store_halves(double* p, __m128d v) {
+  if constexpr (Aligned) {
+    _mm_store_pd(p, v);
+  } else {
+    _mm_storel_pd(p, v);
+    _mm_storeh_pd(p + 1, v);
+  }
+}
+
+// Sign masks: -0.0 in the lanes named.
+template <bool L0, bool L1>
+inline __m128d sign_mask_d() {
+  alignas(16) static const uint64_t m[2] = {L0 ? 0x8000000000000000u : 0u, L1 ? 0x8000000000000000u : 0u};
+  return _mm_load_pd(reinterpret_cast<const double*>(m));
+}
+inline __m128d neg(__m128d v) { return _mm_xor_pd(v, sign_mask_d<true, true>()); }
+inline __m128d swap_parts(__m128d v) { return _mm_shuffle_pd(v, v, 1); }
+
+// *p in both lanes. The SSE3 move and the unpack give the same bits; builds
+// choose by speed.
+inline __m128d dup_unpack(const double* p) {
+  const __m128d v = _mm_load_sd(p);
+  return _mm_unpacklo_pd(v, v);
+}
+#if BVR_HAS_SSE3
+inline __m128d dup_sse3(const double* p) { return _mm_loaddup_pd(p); }
+#endif
+
+// Two values, split.
+struct cx2d {
+  __m128d re, im;
+  friend cx2d operator+(const cx2d& a, const cx2d& b) { return {_mm_add_pd(a.re, b.re), _mm_add_pd(a.im, b.im)}; }
+  friend cx2d operator-(const cx2d& a, const cx2d& b) { return {_mm_sub_pd(a.re, b.re), _mm_sub_pd(a.im, b.im)}; }
+  friend cx2d operator*(const cx2d& a, double k) {
+    const __m128d kk = _mm_set1_pd(k);
+    return {_mm_mul_pd(a.re, kk), _mm_mul_pd(a.im, kk)};
+  }
+  template <bool Fwd>
+  static cx2d ip(const cx2d& v) {
+    if constexpr (Fwd) return {neg(v.im), v.re};
+    else return {v.im, neg(v.re)};
+  }
+};
+// Split group of two values at p: two real parts, then two imaginary parts.
+template <bool Aligned>
+inline cx2d load_cx2d(const double* p) {
+  return {load<Aligned>(p), load<Aligned>(p + 2)};
+}
+template <bool Aligned>
+inline void store_cx2d(double* p, const cx2d& v) {
+  store<Aligned>(p, v.re);
+  store<Aligned>(p + 2, v.im);
+}
+template <bool Fwd>
+inline cx2d twiddle(const cx2d& x, __m128d wr, __m128d wi) {
+  if constexpr (Fwd)
+    return {_mm_sub_pd(_mm_mul_pd(x.re, wr), _mm_mul_pd(x.im, wi)),
+            _mm_add_pd(_mm_mul_pd(x.im, wr), _mm_mul_pd(x.re, wi))};
+  else
+    return {_mm_add_pd(_mm_mul_pd(x.re, wr), _mm_mul_pd(x.im, wi)),
+            _mm_sub_pd(_mm_mul_pd(x.im, wr), _mm_mul_pd(x.re, wi))};
+}
+
+// One value, interleaved.
+struct cx1d {
+  __m128d v;
+  friend cx1d operator+(const cx1d& a, const cx1d& b) { return {_mm_add_pd(a.v, b.v)}; }
+  friend cx1d operator-(const cx1d& a, const cx1d& b) { return {_mm_sub_pd(a.v, b.v)}; }
+  friend cx1d operator*(const cx1d& a, double k) { return {_mm_mul_pd(a.v, _mm_set1_pd(k))}; }
+  template <bool Fwd>
+  static cx1d ip(const cx1d& x) {
+    if constexpr (Fwd) return {_mm_xor_pd(swap_parts(x.v), sign_mask_d<true, false>())};
+    else return {_mm_xor_pd(swap_parts(x.v), sign_mask_d<false, true>())};
+  }
+};
+// x w forward, x conj(w) inverse, with wr = (re w, re w), wi = (im w, im w).
+template <bool Fwd>
+inline cx1d twiddle(const cx1d& x, __m128d wr, __m128d wi) {
+  const __m128d xt = _mm_xor_pd(swap_parts(x.v), sign_mask_d<false, true>());
+  const __m128d p = _mm_mul_pd(wr, x.v);
+  const __m128d q = _mm_mul_pd(wi, xt);
+  if constexpr (Fwd) return {_mm_sub_pd(p, q)};
+  else return {_mm_add_pd(p, q)};
+}
+#endif  // BVR_HAS_SSE2
+
+}  // namespace simd
+BVR_END

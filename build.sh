@@ -12,12 +12,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Packages: the compiler and CMake, GoogleTest (built from its source package
-# /usr/src/googletest), Google Benchmark, FFTW (test oracle, benchmark peer),
-# gfortran (Fortran callers), the 32-bit toolchain and qemu-i386 for the -m32
-# stage, binutils (objdump for the disassembly check).
-REQUIRED_PACKAGES=(cmake make g++ googletest libgtest-dev libbenchmark-dev libfftw3-dev gfortran
-                   g++-multilib qemu-user binutils)
+# Packages: the compiler, CMake with Ninja, ccache (the compiler cache of
+# repeated builds), GoogleTest (prebuilt, and its source package
+# /usr/src/googletest for the -m32 tree), Google Benchmark, FFTW (test oracle,
+# benchmark peer), gfortran (Fortran callers), the 32-bit toolchain and
+# qemu-i386 for the -m32 stage, binutils (objdump for the disassembly check).
+REQUIRED_PACKAGES=(cmake make ninja-build ccache g++ googletest libgtest-dev libbenchmark-dev libfftw3-dev
+                   gfortran g++-multilib qemu-user binutils)
 # Installed when the distribution has them: KissFFT (benchmark peer).
 OPTIONAL_PACKAGES=(libkissfft-dev)
 
@@ -95,7 +96,9 @@ echo "dependencies: ${t_deps} s"
 
 log "configure and build (Release, $BUILD_DIR, -j$JOBS)"
 t1=$SECONDS
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBVR_M32=OFF -DBVR_SANITIZE=OFF
+. cmake/generator.sh
+bvr_generator "$BUILD_DIR"
+cmake -S . -B "$BUILD_DIR" "${BVR_GENERATOR_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release -DBVR_M32=OFF -DBVR_SANITIZE=OFF
 cmake --build "$BUILD_DIR" -j "$JOBS"
 t_build=$((SECONDS - t1))
 

@@ -25,6 +25,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 export LC_ALL=C
+. cmake/generator.sh
 
 ROOT=${BVR_BUILD_ROOT:-build}
 JOBS=${BVR_JOBS:-$(nproc)}
@@ -91,7 +92,8 @@ build_tree() {
   shift 2
   local t=$SECONDS rc=0
   banner "$name: configure and build ($dir, -j$JOBS)"
-  { cmake -S . -B "$dir" "$@" && cmake --build "$dir" -j "$JOBS"; } || rc=$?
+  bvr_generator "$dir"
+  { cmake -S . -B "$dir" "${BVR_GENERATOR_ARGS[@]}" "$@" && cmake --build "$dir" -j "$JOBS"; } || rc=$?
   record "$name build" $((SECONDS - t))
   if [ "$rc" -ne 0 ]; then
     failures+=("$name build")

@@ -106,19 +106,13 @@ const pass_set<T>& passes(int level);
 template <>
 inline const pass_set<double>& passes<double>(int level) {
   static const pass_set<double> sets[3] = {MRT_X87_SET(double, z, gen, gen), MRT_X87_SET(double, z, sse, sse),
-#if MRT_WITH_SSE2
-                                           MRT_SIMD_SET(double, z, sse2, sse2)
-#endif
-  };
+                                           MRT_SIMD_SET(double, z, sse2, sse2)};
   return sets[level];
 }
 template <>
 inline const pass_set<float>& passes<float>(int level) {
   static const pass_set<float> sets[3] = {MRT_X87_SET(float, c, gen, gen), MRT_X87_SET(float, c, sse, sse),
-#if MRT_WITH_SSE2
-                                          MRT_SIMD_SET(float, c, sse2, sse2)
-#endif
-  };
+                                          MRT_SIMD_SET(float, c, sse2, sse2)};
   return sets[level];
 }
 

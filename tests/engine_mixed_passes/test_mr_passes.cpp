@@ -22,8 +22,8 @@ using bvr_test::canary_buffer;
 using bvr_test::cld;
 using namespace mrt;
 
-// The SSE2 members take part once their unit is in the tree.
-constexpr int kLevels = MRT_WITH_SSE2 ? 3 : 2;
+// The generic, SSE and SSE2 builds.
+constexpr int kLevels = 3;
 
 template <class T>
 long double bound_for(int32_t r) {
@@ -351,9 +351,7 @@ std::vector<cld> run_transform(int level, const std::vector<int32_t>& factors, c
   // The SSE2 drivers' fix-up of the split layouts.
   const lay l = stage_layout<T>(level, rem[0]);
   if constexpr (sizeof(T) == 4) {
-#if MRT_WITH_SSE2
     if (l == lay::quad) bvr::sse2::fft_mr_interleave_c_sse2(dst.data(), n);
-#endif
   } else {
     if (l == lay::pair) bvr::fft_mr_swap_pairs_z(dst.data(), n);
   }
@@ -421,7 +419,6 @@ TEST(MixedPasses, WholeTransformsBreadthFirst) {
   }
 }
 
-#if MRT_WITH_SSE2
 // The re-interleave of the SSE2 single-precision drivers: whole quad-split
 // groups in place, aligned or not; a count of 0 does nothing and a count that
 // is not a multiple of 4 leaves the tail alone instead of running past it.
@@ -448,6 +445,5 @@ TEST(MixedPasses, InterleaveQuadSplit) {
     }
   }
 }
-#endif
 
 }  // namespace

@@ -144,9 +144,12 @@ stage_release() {
 stage_sanitize() {
   local dir=$ROOT-sanitize
   # -O1 with line tables only: line numbers in the sanitizers' reports at about
-  # half the compile time of -O2 -g.
+  # half the compile time of -O2 -g. The test programs at -O0: instrumented
+  # optimisation is what makes their compiles slow, and their own code is not
+  # where the suite spends its time.
   build_tree sanitize "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBVR_M32=OFF -DBVR_SANITIZE=ON \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" ||
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    -DBVR_TEST_OPT_FLAGS=-O0 ||
     return 0
   local asan="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
   local ubsan="print_stacktrace=1:halt_on_error=1"

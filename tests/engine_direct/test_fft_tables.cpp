@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "services/builds/traits_gen.h"
 #include "services/builds/traits_sse.h"
@@ -59,6 +62,22 @@ TEST(TableLayout, TraitsMatchEachBuildsLayout) {
   check(bvr::ssse3::build_traits{}, 4);
 }
 
+// cos and sin of 2 pi k/L, k = 0..L-1, in long double: computed once per length
+// and shared by every build and precision (the emulated 32-bit stage pays
+// dearly for each x87 sine).
+const std::vector<std::pair<long double, long double>>& exact_roots(int32_t length) {
+  static std::map<int32_t, std::vector<std::pair<long double, long double>>> cache;
+  auto& roots = cache[length];
+  if (roots.empty()) {
+    roots.resize(static_cast<std::size_t>(length));
+    for (int32_t k = 0; k < length; ++k) {
+      const long double t = 2 * kPi * static_cast<long double>(k) / static_cast<long double>(length);
+      roots[static_cast<std::size_t>(k)] = {std::cos(t), std::sin(t)};
+    }
+  }
+  return roots;
+}
+
 // Every entry is within a few units of the exact root, and every entry outside
 // the evaluated range is the exact sign-and-swap copy that the fills promise.
 template <class Real>
@@ -70,10 +89,10 @@ void check_root_table(int build, int32_t length) {
   const auto* w = edt::values<Real>(table);
   const long double tol = 4 * static_cast<long double>(std::numeric_limits<Real>::epsilon());
   const std::ptrdiff_t L = length;
+  const auto& roots = exact_roots(length);
   for (std::ptrdiff_t k = 0; k < L; ++k) {
-    const long double t = 2 * kPi * static_cast<long double>(k) / static_cast<long double>(L);
-    ASSERT_LE(std::fabs(static_cast<long double>(w[k].re) - std::cos(t)), tol) << "k=" << k;
-    ASSERT_LE(std::fabs(static_cast<long double>(w[k].im) + std::sin(t)), tol) << "k=" << k;
+    ASSERT_LE(std::fabs(static_cast<long double>(w[k].re) - roots[k].first), tol) << "k=" << k;
+    ASSERT_LE(std::fabs(static_cast<long double>(w[k].im) + roots[k].second), tol) << "k=" << k;
   }
   for (std::ptrdiff_t k = L / 2 + 1; k < L; ++k)
     ASSERT_TRUE(same_entry<Real>(w[k], w[L - k].re, -w[L - k].im)) << "half fill k=" << k;

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/mixed_radix/mr_passes.h"
@@ -288,13 +290,25 @@ bool reads_column0(int level, int32_t r, int32_t rem) {
 // ---------------------------------------------------------------------------
 // References in long double.
 
+// The r roots unit_root(m, r, fwd), m = 0..r-1, computed once per (r, fwd).
+inline const std::vector<cld>& roots_of(size_t r, bool fwd) {
+  static std::map<std::pair<size_t, bool>, std::vector<cld>> cache;
+  std::vector<cld>& w = cache[{r, fwd}];
+  if (w.empty()) {
+    w.resize(r);
+    for (size_t m = 0; m < r; ++m) w[m] = unit_root(static_cast<long double>(m), r, fwd);
+  }
+  return w;
+}
+
 // r-point DFT of t.
 inline std::vector<cld> small_dft(const std::vector<cld>& t, bool fwd) {
   const size_t r = t.size();
+  const std::vector<cld>& w = roots_of(r, fwd);
   std::vector<cld> X(r);
   for (size_t k = 0; k < r; ++k) {
     cld s = 0;
-    for (size_t q = 0; q < r; ++q) s += t[q] * unit_root(static_cast<long double>((q * k) % r), r, fwd);
+    for (size_t q = 0; q < r; ++q) s += t[q] * w[(q * k) % r];
     X[k] = s;
   }
   return X;

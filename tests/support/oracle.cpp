@@ -1,6 +1,8 @@
 #include "tests/support/oracle.h"
 
+#include <cstring>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -24,20 +26,28 @@ std::vector<cld> naive_dft(const std::vector<cld>& x, int sign) {
     const long double a = 2 * pi * static_cast<long double>(m) / static_cast<long double>(n);
     w[m] = cld(std::cos(a), sign * std::sin(a));
   }
+  // The products written out: the same arithmetic as std::complex's for finite
+  // values, without its NaN recovery path, which the emulated 32-bit stage
+  // pays for on every term.
   for (std::size_t k = 0; k < n; ++k) {
-    cld s = 0;
+    long double sr = 0, si = 0;
     std::size_t idx = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      s += x[j] * w[idx];
+      const long double xr = x[j].real(), xi = x[j].imag();
+      const long double wr = w[idx].real(), wi = w[idx].imag();
+      sr += xr * wr - xi * wi;
+      si += xr * wi + xi * wr;
       idx += k;
       if (idx >= n) idx -= n;
     }
-    out[k] = s;
+    out[k] = cld(sr, si);
   }
   return out;
 }
 
-std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
+namespace {
+
+std::vector<cld> compute_reference(const std::vector<cld>& x, int sign) {
 #ifdef BVR_HAVE_FFTW
   const std::size_t n = x.size();
   if (n > 512) {
@@ -56,6 +66,74 @@ std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
   }
 #endif
   return naive_dft(x, sign);
+}
+
+// The same values, signs of zeros included.
+bool same_values(const std::vector<cld>& a, const std::vector<cld>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const long double p[2] = {a[i].real(), a[i].imag()}, q[2] = {b[i].real(), b[i].imag()};
+    for (int h = 0; h < 2; ++h)
+      if (!(p[h] == q[h]) || std::signbit(p[h]) != std::signbit(q[h])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Test programs often ask for the reference of the same input once per build
+// (and per layout), and for both directions: the results are kept, keyed by
+// the input itself, so each input is transformed once per program. The second
+// direction comes from the first by reversing the index, X+(k) = X-(n - k),
+// which agrees with a transform of its own to the last bits of long double.
+// The cache is dropped whole when it grows past its budget of values or
+// entries.
+std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
+  struct entry {
+    std::vector<cld> x;
+    std::vector<cld> result;  // of the sign below
+    int sign;
+  };
+  static std::mutex lock;
+  static std::unordered_multimap<uint64_t, entry> cache;
+  static std::size_t cached_values = 0;
+  constexpr std::size_t value_budget = std::size_t{1} << 22;
+  constexpr std::size_t entry_budget = 4096;
+
+  // FNV-1a over the values (as doubles: a key, not an identity; hits compare
+  // the whole input).
+  uint64_t key = 1469598103934665603ull;
+  for (const cld& c : x)
+    for (const long double v : {c.real(), c.imag()}) {
+      const double d = static_cast<double>(v);
+      uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      key = (key ^ bits) * 1099511628211ull;
+    }
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto range = cache.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+      const entry& e = it->second;
+      if (!same_values(e.x, x)) continue;
+      if (e.sign == sign) return e.result;
+      const std::size_t n = x.size();
+      std::vector<cld> other(n);
+      for (std::size_t k = 0; k < n; ++k) other[k] = e.result[k == 0 ? 0 : n - k];
+      return other;
+    }
+  }
+  std::vector<cld> result = compute_reference(x, sign);
+  if (2 * x.size() <= value_budget) {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (cached_values + 2 * x.size() > value_budget || cache.size() >= entry_budget) {
+      cache.clear();
+      cached_values = 0;
+    }
+    cache.emplace(key, entry{x, result, sign});
+    cached_values += 2 * x.size();
+  }
+  return result;
 }
 
 std::vector<cld> random_complex(std::size_t n, unsigned seed) {

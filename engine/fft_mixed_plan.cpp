@@ -15,15 +15,6 @@ BVR_BEGIN
 
 namespace {
 
-inline void* engine_alloc(int64_t bytes) {
-  if (bytes <= 0 || bytes > std::numeric_limits<int32_t>::max()) return nullptr;
-#if BVR_BUILD == 3
-  return fft_aligned_alloc_sse3(static_cast<int32_t>(bytes));
-#else
-  return fft_aligned_alloc(static_cast<int32_t>(bytes));
-#endif
-}
-
 template <class Real>
 fft_direct_table* radix_table(int32_t p, const fft_root_table* root, int32_t root_length) {
   if constexpr (sizeof(Real) == 4) return BVR_SFX(fft_factor_table_c)(p, root, root_length);
@@ -209,7 +200,7 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
       st[K + 1].radix_table = table;
       if (q > f) f = q;
     }
-    void* block = engine_alloc(int64_t{r} * q * cbytes);
+    void* block = fft_engine_alloc(int64_t{r} * q * cbytes);
     if (block == nullptr) return fft_sts_no_memory;
     rec.stage_twiddles = block;
     if (ordered) {
@@ -227,7 +218,7 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
 
     // 7. Digit permutation: the block offsets of the first pass.
     const int32_t B = st[K].block_count;
-    auto* perm = static_cast<int32_t*>(engine_alloc(int64_t{B} * int64_t{sizeof(int32_t)}));
+    auto* perm = static_cast<int32_t*>(fft_engine_alloc(int64_t{B} * int64_t{sizeof(int32_t)}));
     if (perm == nullptr) return fft_sts_no_memory;
     spec->digit_perm = perm;
     perm[0] = 0;
@@ -246,10 +237,10 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
   }
 
   // 8. Scrambled plans: the stage twiddles of the digit-reversed columns.
-  auto* P = static_cast<int32_t*>(engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
+  auto* P = static_cast<int32_t*>(fft_engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
   if (P == nullptr) return fft_sts_no_memory;
   spec->digit_perm = P;
-  auto* S = static_cast<int32_t*>(engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
+  auto* S = static_cast<int32_t*>(fft_engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
   if (S == nullptr) return fft_sts_no_memory;
   for (int32_t k = 0; k < st[K].remaining; ++k) P[k] = k;
   for (int32_t i = K; i >= 0; --i) {

@@ -1,5 +1,5 @@
-// The engine's contiguous-vector routines (see fft_vector.h), the zero-buffer
-// wrappers and the SSE3 build's prefetching aligned allocation.
+// The engine's contiguous-vector routines (see fft_vector.h) and the
+// zero-buffer wrappers.
 #include "engine/fft_vector.h"
 
 #include <cstddef>
@@ -384,17 +384,5 @@ void BVR_SFX(fft_conj_copy_z)(const double* src, double* dst, int32_t n) {
 }
 void BVR_SFX(fft_zero_c)(float* vec, int32_t n) { zero_complex(vec, n); }
 void BVR_SFX(fft_zero_z)(double* vec, int32_t n) { zero_complex(vec, n); }
-
-#if BVR_BUILD == 3
-void* fft_aligned_alloc_sse3(int32_t size) {
-  void* block = fft_aligned_alloc(size);
-  if (block != nullptr) {
-    // A hint only: the line may lie beyond the block and is never dereferenced.
-    const uintptr_t line = addr(block) + 128;
-    _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
-  }
-  return block;
-}
-#endif
 
 BVR_END

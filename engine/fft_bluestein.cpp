@@ -81,7 +81,7 @@ struct prec<double> {
     return BVR_SFX(fft_pow2_inv_z)(src, dst, spec, work);
   }
   static void mul(const double* a, const double* b, double* out, int32_t count) {
-#if BVR_BUILD >= 3
+#if BVR_HAS_SSE3
     fft_pointwise_mul_z(a, b, out, count);  // the SSE3 and SSSE3 builds share one copy
 #else
     BVR_SFX(fft_pointwise_mul_z)(a, b, out, count);

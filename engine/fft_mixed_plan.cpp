@@ -37,9 +37,13 @@ void fill_columns(fft_complex_t<Real>* out, const twiddle_source<Real>& tw, int3
     for (int64_t t = first; t < r; ++t) out[j * per + (t - first)] = tw.at(j, t);
 }
 
+// The vector layouts' forms below are called only by the builds that keep
+// them (traits::mixed_vector_layouts).
+
 // Quad form (single precision): columns 4g .. 4g+3 at complex index 4g * per;
 // per leg eight floats, the four real parts then the four imaginary parts.
-inline void fill_quads(float* out, const twiddle_source<float>& tw, int32_t r, int32_t q, int32_t first) {
+[[maybe_unused]] inline void fill_quads(float* out, const twiddle_source<float>& tw, int32_t r, int32_t q,
+                                        int32_t first) {
   const int64_t per = r - first;
   for (int64_t g = 0; 4 * g < q; ++g) {
     float* rec = out + 2 * (4 * g * per);
@@ -56,8 +60,8 @@ inline void fill_quads(float* out, const twiddle_source<float>& tw, int32_t r, i
 // Pair form, interleaved (single precision): the column pairs (j0, j0 + 1),
 // j0 = start, start + 2, ..., at complex index j0 * per; per leg the two
 // twiddles one after the other.
-inline void fill_pairs_interleaved(fft_complex_t<float>* out, const twiddle_source<float>& tw, int32_t r, int32_t q,
-                                   int32_t start) {
+[[maybe_unused]] inline void fill_pairs_interleaved(fft_complex_t<float>* out, const twiddle_source<float>& tw,
+                                                    int32_t r, int32_t q, int32_t start) {
   const int64_t per = r - 1;
   for (int64_t j0 = start; j0 + 1 < q; j0 += 2) {
     fft_complex_t<float>* rec = out + j0 * per;
@@ -71,8 +75,8 @@ inline void fill_pairs_interleaved(fft_complex_t<float>* out, const twiddle_sour
 // Pair-split form (double precision): the column pairs (j0, j0 + 1),
 // j0 = start, start + 2, ..., at complex index j0 * per; per leg four doubles:
 // re T(j0), re T(j0 + 1), im T(j0), im T(j0 + 1).
-inline void fill_pairs_split(double* out, const twiddle_source<double>& tw, int32_t r, int32_t q, int32_t first,
-                             int32_t start) {
+[[maybe_unused]] inline void fill_pairs_split(double* out, const twiddle_source<double>& tw, int32_t r, int32_t q,
+                                              int32_t first, int32_t start) {
   const int64_t per = r - first;
   for (int64_t j0 = start; j0 + 1 < q; j0 += 2) {
     double* rec = out + 2 * (j0 * per);

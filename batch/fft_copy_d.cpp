@@ -18,8 +18,10 @@ BVR_BEGIN
 
 namespace {
 
-#if BVR_BUILD >= 1
-void unit_simd_d(unsigned char* y, const unsigned char* x, int64_t n) {
+#if BVR_HAS_SSE
+// The unit-stride path of the SIMD form (only the builds whose copy form it
+// is call it).
+[[maybe_unused]] void unit_simd_d(unsigned char* y, const unsigned char* x, int64_t n) {
   int64_t i = 0;
   if (move::addr(x) % 16 == 0 && move::addr(y) % 16 == 0) {
     for (; n - i >= 8; i += 8) {
@@ -50,7 +52,8 @@ void BVR_SFX(fft_copy_d)(const int32_t* n_, const double* x, const int32_t* incx
   if (n <= 0) return;
   auto* dst = reinterpret_cast<unsigned char*>(y);
   const auto* src = reinterpret_cast<const unsigned char*>(x);
-#if BVR_BUILD >= 1
+  static_assert(traits::copy_form != 2 || BVR_HAS_SSE, "the SIMD form moves 16 bytes through SSE registers");
+#if BVR_HAS_SSE
   if constexpr (traits::copy_form == 2) {
     if (incx == 1 && incy == 1) {
       unit_simd_d(dst, src, n);

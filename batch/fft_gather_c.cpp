@@ -7,17 +7,19 @@
 #include "batch/fft_gather.h"
 #include "batch/fft_gather_rows.h"
 #include "batch/fft_move.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
+static_assert(traits::batch_move_c != 2 || BVR_HAS_SSE2, "8-byte SIMD moves of integers need SSE2");
 
 namespace {
 
 struct move_c {
   static void run(void* dst, const void* src) {
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
     if constexpr (traits::batch_move_c == 2) {
-      _mm_storel_epi64(static_cast<__m128i*>(dst), _mm_loadl_epi64(static_cast<const __m128i*>(src)));
+      simd::store_lo_i(dst, simd::load_lo_i(src));
       return;
     }
 #endif

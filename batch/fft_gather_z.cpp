@@ -10,9 +10,11 @@
 #include "batch/fft_gather.h"
 #include "batch/fft_gather_rows.h"
 #include "batch/fft_move.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
+static_assert(traits::batch_move_z < 2 || BVR_HAS_SSE2, "8-byte SIMD moves of doubles need SSE2");
 
 namespace {
 
@@ -20,15 +22,13 @@ struct move_z {
   static void run(void* dst, const void* src) {
     auto* d = static_cast<double*>(dst);
     const auto* s = static_cast<const double*>(src);
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
     if constexpr (traits::batch_move_z == 3) {
-      const __m128d v = _mm_loadh_pd(_mm_load_sd(s), s + 1);
-      _mm_storel_pd(d, v);
-      _mm_storeh_pd(d + 1, v);
+      simd::store_halves<false>(d, simd::load_pair(s, s + 1));
       return;
     } else if constexpr (traits::batch_move_z == 2) {
-      _mm_store_sd(d, _mm_load_sd(s));
-      _mm_store_sd(d + 1, _mm_load_sd(s + 1));
+      simd::store_lo(d, simd::load_lo(s));
+      simd::store_lo(d + 1, simd::load_lo(s + 1));
       return;
     }
 #endif

@@ -3,22 +3,17 @@
 // Per-build header: include it after services/bvr_build.h; its code lands in
 // the including build's namespace. Every move copies bits and never passes a
 // value through the x87 unit, so signalling NaNs and every payload come out as
-// they went in. The SIMD forms use SSE only where the build's instruction set
-// has it (SSE from level 1, SSE2 from level 2).
+// they went in. The SIMD forms (16-byte moves, streaming stores, prefetch
+// hints) exist where the build has SSE; the generic build moves every element
+// through integer copies.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
-
-#if BVR_BUILD >= 1
-#include <xmmintrin.h>
-#endif
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#endif
 
 BVR_BEGIN
 
@@ -45,8 +40,8 @@ inline void bits(void* dst, const void* src) {
 // A non-temporal prefetch hint for an address that may lie outside every
 // array: the address is formed as an integer and never dereferenced.
 inline void hint_nta(uintptr_t a) {
-#if BVR_BUILD >= 1
-  _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_NTA);
+#if BVR_HAS_SSE
+  simd::prefetch_nta(a);
 #else
   (void)a;
 #endif
@@ -57,18 +52,22 @@ inline uintptr_t ahead(const void* p, int64_t steps, std::size_t bytes) {
   return addr(p) + static_cast<uintptr_t>(steps * static_cast<int64_t>(bytes));
 }
 
-#if BVR_BUILD >= 1
-// 16-byte moves through an SSE register: bit-exact, as every SSE move is.
+#if BVR_HAS_SSE
+// 16-byte moves through an SSE register: bit-exact, as every SSE move is. The
+// destination of sse16 and stream16 is 16-byte aligned; the source is when
+// src_aligned says so.
+inline __m128 load16(const void* src, bool src_aligned) {
+  const float* s = static_cast<const float*>(src);
+  return src_aligned ? simd::load<true>(s) : simd::load<false>(s);
+}
 inline void sse16(void* dst, const void* src, bool src_aligned) {
-  const __m128 v = src_aligned ? _mm_load_ps(static_cast<const float*>(src)) : _mm_loadu_ps(static_cast<const float*>(src));
-  _mm_store_ps(static_cast<float*>(dst), v);
+  simd::store<true>(static_cast<float*>(dst), load16(src, src_aligned));
 }
 inline void sse16_unaligned(void* dst, const void* src) {
-  _mm_storeu_ps(static_cast<float*>(dst), _mm_loadu_ps(static_cast<const float*>(src)));
+  simd::store<false>(static_cast<float*>(dst), simd::load<false>(static_cast<const float*>(src)));
 }
 inline void stream16(void* dst, const void* src, bool src_aligned) {
-  const __m128 v = src_aligned ? _mm_load_ps(static_cast<const float*>(src)) : _mm_loadu_ps(static_cast<const float*>(src));
-  _mm_stream_ps(static_cast<float*>(dst), v);
+  simd::stream(static_cast<float*>(dst), load16(src, src_aligned));
 }
 #endif
 
@@ -79,7 +78,7 @@ inline void stream16(void* dst, const void* src, bool src_aligned) {
 // ahead, a store fence, and the last words singly.
 template <std::size_t W>
 inline void stream_words(unsigned char* y, const unsigned char* x, int64_t count) {
-#if BVR_BUILD >= 1
+#if BVR_HAS_SSE
   int64_t i = 0;
   while (i < count && addr(y + i * W) % 32 != 0) {
     bits<W>(y + i * W, x + i * W);
@@ -126,7 +125,7 @@ inline void simd_unit(unsigned char* y, const unsigned char* x, int64_t n) {
     bits<E>(y + i * E, x + i * E);
     ++i;
   }
-#if BVR_BUILD >= 1
+#if BVR_HAS_SSE
   constexpr int64_t big = 128 / E;
   constexpr int64_t small = 16 / E;
   if (n - i > big) {

@@ -1,5 +1,6 @@
 // The engine's aligned allocation (see fft_alloc.h). One copy serves every
-// build; the SSE3 build's prefetching copy lives with its build's code.
+// build; the SSE3 build's prefetching copy is compiled with that build
+// (fft_alloc_sse3.cpp).
 #include "engine/fft_alloc.h"
 
 #include <cstddef>

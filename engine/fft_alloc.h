@@ -1,5 +1,7 @@
 // The engine's 32-byte aligned allocation over the selected allocation
-// functions (no per-thread cache), and the zero-buffer wrappers.
+// functions (no per-thread cache), and the zero-buffer wrappers. Included from
+// a build's own source (BVR_BUILD defined), it also gives that build, in its
+// own namespace, the engine allocation its modules call (fft_engine_alloc).
 //
 // A block for a request of s bytes is carved out of one raw block of
 // s + 32 + sizeof(void*) bytes from the selected allocate function: the
@@ -27,11 +29,32 @@ void fft_aligned_free(void* block);
 }  // namespace bvr
 
 namespace bvr::sse3 {
-// The SSE3 build's copy: the same result, plus a prefetch hint of the line
-// 128 bytes behind the block's start.
+// The SSE3 build's copy (engine/fft_alloc_sse3.cpp): the same result, plus a
+// prefetch hint of the line 128 bytes behind the block's start.
 void* fft_aligned_alloc_sse3(int32_t size);
 }  // namespace bvr::sse3
 
 // Clears `length` bytes with the build's zero fill: -8 for a null buffer (tested
 // first), -6 for a length of zero or below, else 0.
 BVR_DECLARE_BUILDS(int32_t, fft_zero_buffer, (void* buffer, int32_t length))
+
+#ifdef BVR_BUILD
+#include "services/bvr_build.h"
+
+BVR_BEGIN
+static_assert(!traits::alloc_prefetch || BVR_BUILD_IS_SSE3, "only the SSE3 build has the prefetching copy");
+
+// The engine allocation of the build being compiled, for a byte count in 64
+// bits: null for a count of zero or below, or beyond the 32-bit range (never
+// requested, like a failed allocation); otherwise fft_aligned_alloc, through
+// the SSE3 build's prefetching copy where the build's traits ask for it.
+inline void* fft_engine_alloc(int64_t bytes) {
+  if (bytes <= 0 || bytes > INT32_MAX) return nullptr;
+  if constexpr (traits::alloc_prefetch) {
+    return ::bvr::sse3::fft_aligned_alloc_sse3(static_cast<int32_t>(bytes));
+  } else {
+    return fft_aligned_alloc(static_cast<int32_t>(bytes));
+  }
+}
+BVR_END
+#endif

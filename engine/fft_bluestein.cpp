@@ -42,16 +42,6 @@ bool plan_size(int64_t m, int64_t value_bytes, bool own_root, int64_t* padded, i
          (!own_root || fits(value_bytes * 2 * m));
 }
 
-// The engine allocation of this build, for a size in 64 bits.
-inline void* engine_alloc(int64_t bytes) {
-  if (bytes <= 0 || !fits(bytes)) return nullptr;
-#if BVR_BUILD == 3
-  return fft_aligned_alloc_sse3(static_cast<int32_t>(bytes));
-#else
-  return fft_aligned_alloc(static_cast<int32_t>(bytes));
-#endif
-}
-
 template <class Real>
 struct prec;
 template <>
@@ -91,7 +81,7 @@ struct prec<double> {
     return BVR_SFX(fft_pow2_inv_z)(src, dst, spec, work);
   }
   static void mul(const double* a, const double* b, double* out, int32_t count) {
-#if BVR_BUILD >= 3
+#if BVR_HAS_SSE3
     fft_pointwise_mul_z(a, b, out, count);  // the SSE3 and SSSE3 builds share one copy
 #else
     BVR_SFX(fft_pointwise_mul_z)(a, b, out, count);
@@ -117,9 +107,9 @@ int32_t init(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root, 
   const int32_t big = static_cast<int32_t>(padded);
   spec->blue_len = big;
 
-  spec->chirp = engine_alloc(value_bytes * length);
+  spec->chirp = fft_engine_alloc(value_bytes * length);
   if (spec->chirp == nullptr) return fft_sts_no_memory;
-  spec->chirp_spectrum = engine_alloc(value_bytes * padded);
+  spec->chirp_spectrum = fft_engine_alloc(value_bytes * padded);
   if (spec->chirp_spectrum == nullptr) return fft_sts_no_memory;
 
   // The chirp comes from a 2m-point root table: the spec's own for the half

@@ -20,14 +20,6 @@ BVR_BEGIN
 
 namespace {
 
-inline void* engine_alloc(int32_t bytes) {
-#if BVR_BUILD == 3
-  return fft_aligned_alloc_sse3(bytes);
-#else
-  return fft_aligned_alloc(bytes);
-#endif
-}
-
 // The work pointer moved up to the next 32-byte boundary (unchanged on one).
 inline void* align_work(void* work) {
   const uintptr_t a = (reinterpret_cast<uintptr_t>(work) + (fft_alloc_align - 1)) &
@@ -140,7 +132,7 @@ int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type
     if (work != nullptr) {
       w = align_work(work);
     } else {
-      own = engine_alloc(spec->work_bytes);
+      own = fft_engine_alloc(spec->work_bytes);
       if (own == nullptr) return fft_sts_no_memory;
       w = own;
     }

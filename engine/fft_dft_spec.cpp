@@ -21,17 +21,6 @@ BVR_BEGIN
 
 namespace {
 
-// The engine allocation of this build, for a size in 64 bits: a size beyond
-// the 32-bit range is never requested (null, like a failed allocation).
-inline void* engine_alloc(int64_t bytes) {
-  if (bytes <= 0 || bytes > std::numeric_limits<int32_t>::max()) return nullptr;
-#if BVR_BUILD == 3
-  return fft_aligned_alloc_sse3(static_cast<int32_t>(bytes));
-#else
-  return fft_aligned_alloc(static_cast<int32_t>(bytes));
-#endif
-}
-
 // A work size in 64 bits stored into the 32-bit field; false when it does not fit.
 inline bool store_work(int32_t* field, int64_t bytes) {
   if (bytes > std::numeric_limits<int32_t>::max()) return false;
@@ -279,7 +268,7 @@ int32_t create(fft_dft_spec_t<typename K::real>** spec_out, int32_t n, int32_t n
   using spec_type = fft_dft_spec_t<typename K::real>;
   if (spec_out == nullptr) return fft_sts_null_ptr;
   if (n <= 0) return fft_sts_bad_size;
-  auto* spec = static_cast<spec_type*>(engine_alloc(int64_t{sizeof(spec_type)}));
+  auto* spec = static_cast<spec_type*>(fft_engine_alloc(int64_t{sizeof(spec_type)}));
   if (spec == nullptr) return fft_sts_no_memory;
   BVR_SFX(fft_zero_buffer)(spec, static_cast<int32_t>(sizeof(spec_type)));
   spec->tag = K::tag;

@@ -25,17 +25,8 @@
 #include <cstdint>
 
 #include "engine/fft_tables.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
-
-#if BVR_BUILD >= 1
-#include <xmmintrin.h>
-#endif
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#endif
-#if BVR_BUILD >= 3
-#include <pmmintrin.h>
-#endif
 
 BVR_BEGIN
 namespace {
@@ -101,7 +92,7 @@ void direct_x87(const Real* x, Real* y, int32_t n, int32_t direction, const fft_
   }
 }
 
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
 // SSE single copy. One record per vector (s.re, s.im, d.re, d.im), multiplied
 // by (cr, cr, sr, sr); the next root index is chain[r + k] / 2.
 void direct_simd_c(const float* x, float* y, int32_t n, int32_t direction, const fft_direct_table* table,
@@ -114,26 +105,26 @@ void direct_simd_c(const float* x, float* y, int32_t n, int32_t direction, const
   const __m128 zero = _mm_setzero_ps();
 
   auto load_pair = [&](const float* ptr) {
-    const __m128 v = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(ptr));
+    const __m128 v = simd::load_lo(ptr);
     return _mm_movelh_ps(v, v);  // (re, im, re, im)
   };
   auto root = [&](std::ptrdiff_t r) {
-    const __m128 v = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(w + 2 * r));
+    const __m128 v = simd::load_lo(w + 2 * r);
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 0, 0));  // (cr, cr, sr, sr)
   };
 
   // Fold; the upper lanes of x0 + s(1) + ... are not used.
   const __m128 negate_upper = _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f);
-  const __m128 x0 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(x));
+  const __m128 x0 = simd::load_lo(x);
   __m128 sum0 = x0;
   for (std::ptrdiff_t p = 1; p <= pairs; ++p) {
     const __m128 a = load_pair(x + 2 * p);
     const __m128 b = load_pair(x + 2 * (len - p));
     const __m128 sd = _mm_add_ps(a, _mm_xor_ps(b, negate_upper));  // (a + b, a - b)
-    _mm_storeu_ps(rec + 4 * (p - 1), sd);
+    simd::store<false>(rec + 4 * (p - 1), sd);
     sum0 = _mm_add_ps(sum0, sd);
   }
-  _mm_storel_pi(reinterpret_cast<__m64*>(y), sum0);
+  simd::store_lo(y, sum0);
 
   // Output signs applied to (S.im, S.re, S.im, S.re) and added to (C, C).
   const __m128 sign = direction > 0 ? _mm_set_ps(-0.0f, 0.0f, 0.0f, -0.0f)
@@ -144,24 +135,24 @@ void direct_simd_c(const float* x, float* y, int32_t n, int32_t direction, const
     std::ptrdiff_t r = k;
     std::ptrdiff_t p = 1;
     for (; p + 1 <= pairs; p += 2) {
-      odd = _mm_add_ps(odd, _mm_mul_ps(_mm_loadu_ps(rec + 4 * (p - 1)), root(r)));
+      odd = _mm_add_ps(odd, _mm_mul_ps(simd::load<false>(rec + 4 * (p - 1)), root(r)));
       r = chain[r + k] >> 1;
-      even = _mm_add_ps(even, _mm_mul_ps(_mm_loadu_ps(rec + 4 * p), root(r)));
+      even = _mm_add_ps(even, _mm_mul_ps(simd::load<false>(rec + 4 * p), root(r)));
       r = chain[r + k] >> 1;
     }
     odd = _mm_add_ps(odd, even);
-    if (p <= pairs) odd = _mm_add_ps(odd, _mm_mul_ps(_mm_loadu_ps(rec + 4 * (p - 1)), root(r)));
+    if (p <= pairs) odd = _mm_add_ps(odd, _mm_mul_ps(simd::load<false>(rec + 4 * (p - 1)), root(r)));
 
     const __m128 c = _mm_shuffle_ps(odd, odd, _MM_SHUFFLE(1, 0, 1, 0));
     const __m128 s = _mm_shuffle_ps(odd, odd, _MM_SHUFFLE(2, 3, 2, 3));
     const __m128 out = _mm_add_ps(c, _mm_xor_ps(s, sign));
-    _mm_storel_pi(reinterpret_cast<__m64*>(y + 2 * k), out);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(y + 2 * (len - k)), out);
+    simd::store_lo(y + 2 * k, out);
+    simd::store_hi(y + 2 * (len - k), out);
   }
 }
 #endif
 
-#if BVR_BUILD >= 2
+#if BVR_SIMD_DOUBLE
 // SSE2 double copy. A record is two vectors, s and d; C and S are running
 // sums in order; two pairs per loop pass.
 void direct_simd_z(const double* x, double* y, int32_t n, int32_t direction, const fft_direct_table* table,
@@ -174,25 +165,24 @@ void direct_simd_z(const double* x, double* y, int32_t n, int32_t direction, con
 
   // A root part in both lanes (one load-and-duplicate from SSE3 on).
   auto broadcast = [](const double* v) {
-#if BVR_BUILD >= 3
-    static_assert(traits::has_sse3);
-    return _mm_loaddup_pd(v);
+#if BVR_HAS_SSE3
+    return simd::dup_sse3(v);
 #else
     return _mm_set1_pd(*v);
 #endif
   };
 
-  const __m128d x0 = _mm_loadu_pd(x);
+  const __m128d x0 = simd::load<false>(x);
   __m128d sum0 = x0;
   for (std::ptrdiff_t p = 1; p <= pairs; ++p) {
-    const __m128d a = _mm_loadu_pd(x + 2 * p);
-    const __m128d b = _mm_loadu_pd(x + 2 * (len - p));
+    const __m128d a = simd::load<false>(x + 2 * p);
+    const __m128d b = simd::load<false>(x + 2 * (len - p));
     const __m128d s = _mm_add_pd(a, b);
-    _mm_storeu_pd(rec + 4 * (p - 1), s);
-    _mm_storeu_pd(rec + 4 * (p - 1) + 2, _mm_sub_pd(a, b));
+    simd::store<false>(rec + 4 * (p - 1), s);
+    simd::store<false>(rec + 4 * (p - 1) + 2, _mm_sub_pd(a, b));
     sum0 = _mm_add_pd(sum0, s);
   }
-  _mm_storeu_pd(y, sum0);
+  simd::store<false>(y, sum0);
 
   // t = (-S.im, S.re) forward, (S.im, -S.re) backward; X(k) = C + t,
   // X(n-k) = C - t.
@@ -203,8 +193,8 @@ void direct_simd_z(const double* x, double* y, int32_t n, int32_t direction, con
     std::ptrdiff_t r = k;
     auto accumulate = [&](std::ptrdiff_t p) {
       const double* q = rec + 4 * (p - 1);
-      c = _mm_add_pd(c, _mm_mul_pd(_mm_loadu_pd(q), broadcast(w + 2 * r)));
-      s = _mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(q + 2), broadcast(w + 2 * r + 1)));
+      c = _mm_add_pd(c, _mm_mul_pd(simd::load<false>(q), broadcast(w + 2 * r)));
+      s = _mm_add_pd(s, _mm_mul_pd(simd::load<false>(q + 2), broadcast(w + 2 * r + 1)));
       r = chain[r + k] >> 1;
     };
     std::ptrdiff_t p = 1;
@@ -214,9 +204,9 @@ void direct_simd_z(const double* x, double* y, int32_t n, int32_t direction, con
     }
     if (p <= pairs) accumulate(p);
 
-    const __m128d t = _mm_xor_pd(_mm_shuffle_pd(s, s, 1), sign);
-    _mm_storeu_pd(y + 2 * k, _mm_add_pd(c, t));
-    _mm_storeu_pd(y + 2 * (len - k), _mm_sub_pd(c, t));
+    const __m128d t = _mm_xor_pd(simd::swap_parts(s), sign);
+    simd::store<false>(y + 2 * k, _mm_add_pd(c, t));
+    simd::store<false>(y + 2 * (len - k), _mm_sub_pd(c, t));
   }
 }
 #endif
@@ -225,7 +215,7 @@ void direct_simd_z(const double* x, double* y, int32_t n, int32_t direction, con
 
 void BVR_SFX(fft_direct_c)(const float* src, float* dst, int32_t n, int32_t direction,
                            const fft_direct_table* table, void* work) {
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
   static_assert(traits::direct_index_chain_single, "the SIMD direct transform steps through the chain");
   direct_simd_c(src, dst, n, direction, table, work);
 #else
@@ -236,7 +226,7 @@ void BVR_SFX(fft_direct_c)(const float* src, float* dst, int32_t n, int32_t dire
 
 void BVR_SFX(fft_direct_z)(const double* src, double* dst, int32_t n, int32_t direction,
                            const fft_direct_table* table, void* work) {
-#if BVR_BUILD >= 2
+#if BVR_SIMD_DOUBLE
   static_assert(traits::direct_index_chain_double, "the SIMD direct transform steps through the chain");
   direct_simd_z(src, dst, n, direction, table, work);
 #else

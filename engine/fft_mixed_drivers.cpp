@@ -22,11 +22,19 @@ using std::ptrdiff_t;
 template <class Real, bool Fwd>
 struct passes;
 
-#if BVR_BUILD >= 2
+// From the SSE2 build on, every build has its own SSE2 passes, written for the
+// split vector layouts, including first passes of radix 2 and 4 (the factor
+// swap ends an even length's plan with a 4 or a 2). The generic and SSE
+// builds keep interleaved data and share one x87 copy of the radix-2, radix-4
+// and generic passes (namespace bvr); their plans end with an odd factor, so
+// they have no first pass of radix 2 or 4.
+#if BVR_HAS_SSE2
+static_assert(traits::mixed_vector_layouts && traits::mixed_factor_swap);
 #define BVR_MR_P(name) BVR_SFX(name)
 #define BVR_MR_SHARED(name) BVR_SFX(name)
 #define BVR_MR_FIRST24 1
 #else
+static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
 #define BVR_MR_P(name) BVR_SFX(name)
 #define BVR_MR_SHARED(name) ::bvr::name
 #define BVR_MR_FIRST24 0

@@ -15,15 +15,6 @@ BVR_BEGIN
 
 namespace {
 
-inline void* engine_alloc(int64_t bytes) {
-  if (bytes <= 0 || bytes > std::numeric_limits<int32_t>::max()) return nullptr;
-#if BVR_BUILD == 3
-  return fft_aligned_alloc_sse3(static_cast<int32_t>(bytes));
-#else
-  return fft_aligned_alloc(static_cast<int32_t>(bytes));
-#endif
-}
-
 template <class Real>
 fft_direct_table* radix_table(int32_t p, const fft_root_table* root, int32_t root_length) {
   if constexpr (sizeof(Real) == 4) return BVR_SFX(fft_factor_table_c)(p, root, root_length);
@@ -46,9 +37,13 @@ void fill_columns(fft_complex_t<Real>* out, const twiddle_source<Real>& tw, int3
     for (int64_t t = first; t < r; ++t) out[j * per + (t - first)] = tw.at(j, t);
 }
 
+// The vector layouts' forms below are called only by the builds that keep
+// them (traits::mixed_vector_layouts).
+
 // Quad form (single precision): columns 4g .. 4g+3 at complex index 4g * per;
 // per leg eight floats, the four real parts then the four imaginary parts.
-inline void fill_quads(float* out, const twiddle_source<float>& tw, int32_t r, int32_t q, int32_t first) {
+[[maybe_unused]] inline void fill_quads(float* out, const twiddle_source<float>& tw, int32_t r, int32_t q,
+                                        int32_t first) {
   const int64_t per = r - first;
   for (int64_t g = 0; 4 * g < q; ++g) {
     float* rec = out + 2 * (4 * g * per);
@@ -65,8 +60,8 @@ inline void fill_quads(float* out, const twiddle_source<float>& tw, int32_t r, i
 // Pair form, interleaved (single precision): the column pairs (j0, j0 + 1),
 // j0 = start, start + 2, ..., at complex index j0 * per; per leg the two
 // twiddles one after the other.
-inline void fill_pairs_interleaved(fft_complex_t<float>* out, const twiddle_source<float>& tw, int32_t r, int32_t q,
-                                   int32_t start) {
+[[maybe_unused]] inline void fill_pairs_interleaved(fft_complex_t<float>* out, const twiddle_source<float>& tw,
+                                                    int32_t r, int32_t q, int32_t start) {
   const int64_t per = r - 1;
   for (int64_t j0 = start; j0 + 1 < q; j0 += 2) {
     fft_complex_t<float>* rec = out + j0 * per;
@@ -80,8 +75,8 @@ inline void fill_pairs_interleaved(fft_complex_t<float>* out, const twiddle_sour
 // Pair-split form (double precision): the column pairs (j0, j0 + 1),
 // j0 = start, start + 2, ..., at complex index j0 * per; per leg four doubles:
 // re T(j0), re T(j0 + 1), im T(j0), im T(j0 + 1).
-inline void fill_pairs_split(double* out, const twiddle_source<double>& tw, int32_t r, int32_t q, int32_t first,
-                             int32_t start) {
+[[maybe_unused]] inline void fill_pairs_split(double* out, const twiddle_source<double>& tw, int32_t r, int32_t q,
+                                              int32_t first, int32_t start) {
   const int64_t per = r - first;
   for (int64_t j0 = start; j0 + 1 < q; j0 += 2) {
     double* rec = out + 2 * (j0 * per);
@@ -209,7 +204,7 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
       st[K + 1].radix_table = table;
       if (q > f) f = q;
     }
-    void* block = engine_alloc(int64_t{r} * q * cbytes);
+    void* block = fft_engine_alloc(int64_t{r} * q * cbytes);
     if (block == nullptr) return fft_sts_no_memory;
     rec.stage_twiddles = block;
     if (ordered) {
@@ -227,7 +222,7 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
 
     // 7. Digit permutation: the block offsets of the first pass.
     const int32_t B = st[K].block_count;
-    auto* perm = static_cast<int32_t*>(engine_alloc(int64_t{B} * int64_t{sizeof(int32_t)}));
+    auto* perm = static_cast<int32_t*>(fft_engine_alloc(int64_t{B} * int64_t{sizeof(int32_t)}));
     if (perm == nullptr) return fft_sts_no_memory;
     spec->digit_perm = perm;
     perm[0] = 0;
@@ -246,10 +241,10 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
   }
 
   // 8. Scrambled plans: the stage twiddles of the digit-reversed columns.
-  auto* P = static_cast<int32_t*>(engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
+  auto* P = static_cast<int32_t*>(fft_engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
   if (P == nullptr) return fft_sts_no_memory;
   spec->digit_perm = P;
-  auto* S = static_cast<int32_t*>(engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
+  auto* S = static_cast<int32_t*>(fft_engine_alloc(int64_t{m} * int64_t{sizeof(int32_t)}));
   if (S == nullptr) return fft_sts_no_memory;
   for (int32_t k = 0; k < st[K].remaining; ++k) P[k] = k;
   for (int32_t i = K; i >= 0; --i) {

@@ -35,14 +35,6 @@ const fft_pow2_codelet_table_rec BVR_SFX(fft_pow2_codelet_table) = {
 
 namespace {
 
-inline void* engine_alloc(int32_t bytes) {
-#if BVR_BUILD == 3
-  return fft_aligned_alloc_sse3(bytes);
-#else
-  return fft_aligned_alloc(bytes);
-#endif
-}
-
 // The build's kernels of one precision and direction.
 template <class Real, bool Fwd>
 struct kernels;
@@ -158,7 +150,7 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
     if (work != nullptr) {
       buffer = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(work) + 31) & ~uintptr_t{31});
     } else {
-      owned = engine_alloc(spec->work_bytes);
+      owned = fft_engine_alloc(spec->work_bytes);
       if (owned == nullptr) return fft_sts_no_memory;
       buffer = owned;
     }

@@ -27,15 +27,6 @@ constexpr bool valid_norm(int32_t norm) {
   return norm == fft_norm_fwd || norm == fft_norm_inv || norm == fft_norm_sqrt || norm == fft_norm_none;
 }
 
-// The engine allocation of this build.
-inline void* engine_alloc(int32_t bytes) {
-#if BVR_BUILD == 3
-  return fft_aligned_alloc_sse3(bytes);
-#else
-  return fft_aligned_alloc(bytes);
-#endif
-}
-
 // Per-precision facts of the build: the last order with in-cache tables (the
 // split regime lies above), the work of those orders, the static sine table.
 template <class Real>
@@ -251,11 +242,11 @@ int32_t create_complex(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t
   int32_t spec_bytes, init_bytes, work_bytes;
   const int32_t status = get_size<Real, false>(order, norm, &spec_bytes, &init_bytes, &work_bytes);
   if (status != fft_sts_ok) return status;
-  void* block = engine_alloc(spec_bytes);
+  void* block = fft_engine_alloc(spec_bytes);
   if (block == nullptr) return fft_sts_no_memory;
   void* init = nullptr;
   if (init_bytes > 0) {
-    init = engine_alloc(init_bytes);
+    init = fft_engine_alloc(init_bytes);
     if (init == nullptr) {
       fft_aligned_free(block);
       return fft_sts_no_memory;

@@ -4,20 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
-
-#if BVR_BUILD >= 1
-#include <xmmintrin.h>
-#endif
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#endif
 
 BVR_BEGIN
 
 namespace {
-
-inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 // count elements `stride` reals apart, four per step. Offsets are formed only
 // for elements that are scaled, so a huge stride with a count of 1 is harmless.
@@ -45,37 +37,29 @@ void scale_strided(ptrdiff_t count, Real factor, Real* vec, ptrdiff_t stride) {
   }
 }
 
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
+inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
 // Four single-precision complex values (two 16-byte vectors) per step.
 template <bool Aligned>
 ptrdiff_t scale_blocks_c(ptrdiff_t k, ptrdiff_t count, __m128 f, float* vec) {
   for (; k + 4 <= count; k += 4) {
     float* p = vec + 2 * k;
-    if constexpr (Aligned) {
-      _mm_store_ps(p, _mm_mul_ps(_mm_load_ps(p), f));
-      _mm_store_ps(p + 4, _mm_mul_ps(_mm_load_ps(p + 4), f));
-    } else {
-      _mm_storeu_ps(p, _mm_mul_ps(_mm_loadu_ps(p), f));
-      _mm_storeu_ps(p + 4, _mm_mul_ps(_mm_loadu_ps(p + 4), f));
-    }
+    simd::store<Aligned>(p, _mm_mul_ps(simd::load<Aligned>(p), f));
+    simd::store<Aligned>(p + 4, _mm_mul_ps(simd::load<Aligned>(p + 4), f));
   }
   return k;
 }
 #endif
 
-#if BVR_BUILD >= 2
+#if BVR_SIMD_DOUBLE
 // Two double-precision complex values per step.
 template <bool Aligned>
 ptrdiff_t scale_blocks_z(ptrdiff_t k, ptrdiff_t count, __m128d f, double* vec) {
   for (; k + 2 <= count; k += 2) {
     double* p = vec + 2 * k;
-    if constexpr (Aligned) {
-      _mm_store_pd(p, _mm_mul_pd(_mm_load_pd(p), f));
-      _mm_store_pd(p + 2, _mm_mul_pd(_mm_load_pd(p + 2), f));
-    } else {
-      _mm_storeu_pd(p, _mm_mul_pd(_mm_loadu_pd(p), f));
-      _mm_storeu_pd(p + 2, _mm_mul_pd(_mm_loadu_pd(p + 2), f));
-    }
+    simd::store<Aligned>(p, _mm_mul_pd(simd::load<Aligned>(p), f));
+    simd::store<Aligned>(p + 2, _mm_mul_pd(simd::load<Aligned>(p + 2), f));
   }
   return k;
 }
@@ -84,7 +68,7 @@ ptrdiff_t scale_blocks_z(ptrdiff_t k, ptrdiff_t count, __m128d f, double* vec) {
 // The contiguous case (increment 1 or -1; the order of the elements changes
 // nothing in the result).
 void scale_contiguous(ptrdiff_t count, float factor, float* vec) {
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
   ptrdiff_t k = 0;
   // A vector 8 bytes past a 16-byte boundary reaches it after one element.
   if ((addr(vec) & 15) == 8) {
@@ -95,8 +79,8 @@ void scale_contiguous(ptrdiff_t count, float factor, float* vec) {
   // Data aligned to its element only never reaches the boundary: unaligned
   // blocks then.
   const __m128 f = _mm_set1_ps(factor);
-  k = (addr(vec + 2 * k) & 15) == 0 ? scale_blocks_c<true>(k, count, f, vec)
-                                     : scale_blocks_c<false>(k, count, f, vec);
+  k = simd::aligned16(vec + 2 * k) ? scale_blocks_c<true>(k, count, f, vec)
+                                   : scale_blocks_c<false>(k, count, f, vec);
   for (; k < count; ++k) {
     vec[2 * k] *= factor;
     vec[2 * k + 1] *= factor;
@@ -107,12 +91,12 @@ void scale_contiguous(ptrdiff_t count, float factor, float* vec) {
 }
 
 void scale_contiguous(ptrdiff_t count, double factor, double* vec) {
-#if BVR_BUILD >= 2
+#if BVR_SIMD_DOUBLE
   // A double-precision complex value is 16 bytes: the vector is either aligned
   // throughout or not at all.
   const __m128d f = _mm_set1_pd(factor);
-  ptrdiff_t k = (addr(vec) & 15) == 0 ? scale_blocks_z<true>(0, count, f, vec)
-                                      : scale_blocks_z<false>(0, count, f, vec);
+  ptrdiff_t k = simd::aligned16(vec) ? scale_blocks_z<true>(0, count, f, vec)
+                                     : scale_blocks_z<false>(0, count, f, vec);
   for (; k < count; ++k) {
     vec[2 * k] *= factor;
     vec[2 * k + 1] *= factor;

@@ -14,23 +14,11 @@
 BVR_BEGIN
 namespace {
 
-// Allocates a table block of `bytes` from the engine's aligned allocation (the
-// SSE3 build through its own copy). Sizes that are not positive or do not fit
-// the 32-bit range are refused without calling the allocator.
-void* table_alloc(int64_t bytes) {
-  if (bytes <= 0 || bytes > INT32_MAX) return nullptr;
-  if constexpr (traits::level == 3) {
-    return ::bvr::sse3::fft_aligned_alloc_sse3(static_cast<int32_t>(bytes));
-  } else {
-    return fft_aligned_alloc(static_cast<int32_t>(bytes));
-  }
-}
-
 template <class Real>
 fft_root_table* build_root_table(int32_t length) {
   using cpx = fft_complex_t<Real>;
   if (length <= 0) return nullptr;
-  auto* w = static_cast<cpx*>(table_alloc(fft_root_table_bytes<Real>(length)));
+  auto* w = static_cast<cpx*>(fft_engine_alloc(fft_root_table_bytes<Real>(length)));
   if (w == nullptr) return nullptr;
 
   const std::ptrdiff_t len = length;
@@ -77,7 +65,7 @@ template <class Real, bool WithChain>
 fft_direct_table* build_direct_table(int32_t p, const fft_root_table* root, int32_t root_length) {
   using cpx = fft_complex_t<Real>;
   if (p <= 0 || root == nullptr) return nullptr;
-  auto* block = static_cast<unsigned char*>(table_alloc(fft_direct_table_bytes<Real>(p, WithChain)));
+  auto* block = static_cast<unsigned char*>(fft_engine_alloc(fft_direct_table_bytes<Real>(p, WithChain)));
   if (block == nullptr) return nullptr;
 
   const cpx* w = fft_root_values<Real>(root);
@@ -106,7 +94,7 @@ Real* build_split_table(int32_t n, const fft_root_table* root) {
   constexpr bool paired = std::is_same_v<Real, double> && traits::split_double_paired;
   if (n <= 0 || root == nullptr) return nullptr;
   const int64_t bytes = fft_split_table_bytes<Real>(n, paired);
-  auto* table = static_cast<Real*>(table_alloc(bytes));
+  auto* table = static_cast<Real*>(fft_engine_alloc(bytes));
   if (table == nullptr) return nullptr;
 
   const cpx* w = fft_root_values<Real>(root);

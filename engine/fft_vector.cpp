@@ -1,5 +1,5 @@
-// The engine's contiguous-vector routines (see fft_vector.h), the zero-buffer
-// wrappers and the SSE3 build's prefetching aligned allocation.
+// The engine's contiguous-vector routines (see fft_vector.h) and the
+// zero-buffer wrappers.
 #include "engine/fft_vector.h"
 
 #include <cstddef>
@@ -8,19 +8,14 @@
 
 #include "engine/fft_alloc.h"
 #include "engine/fft_spec.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 1
-#include <xmmintrin.h>
-#endif
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#endif
-#if BVR_BUILD == 0
+#if BVR_BUILD_IS_GEN
 #include <cpuid.h>
 #endif
 
-#if BVR_BUILD == 0
+#if BVR_BUILD_IS_GEN
 // The process-wide CPUID source is defined once, in the generic build's object;
 // only the SIMD builds read it.
 namespace bvr {
@@ -97,11 +92,10 @@ void conj_copy(const Real* src, Real* dst, ptrdiff_t n) {
   }
 }
 
-// Which negation each build's copies use: single precision flips the sign in
-// the generic and SSE3 builds, double precision in the generic and SSE builds.
-constexpr negation conj_c_negation =
-    (traits::level == 0 || traits::level == 3) ? negation::sign_flip : negation::from_zero;
-constexpr negation conj_z_negation = traits::level <= 1 ? negation::sign_flip : negation::from_zero;
+// Which negation each build's copies use (single precision flips the sign in
+// the generic and SSE3 builds, double precision in the generic and SSE builds).
+constexpr negation conj_c_negation = traits::conj_sign_flip_c ? negation::sign_flip : negation::from_zero;
+constexpr negation conj_z_negation = traits::conj_sign_flip_z ? negation::sign_flip : negation::from_zero;
 
 template <class Real>
 void zero_complex(Real* vec, ptrdiff_t n) {
@@ -109,94 +103,16 @@ void zero_complex(Real* vec, ptrdiff_t n) {
 }
 
 // ---------------------------------------------------------------------------
-// Zero fills
+// Zero fills, each with the widest integer stores of its build: 16-byte SSE2
+// stores from the SSE2 build on, 8-byte MMX stores in the SSE build, 4-byte
+// stores in the generic build.
+
+constexpr uint32_t kZero4 = 0;
+
+#if BVR_HAS_SSE2
 
 constexpr uint64_t kZero8 = 0;
-constexpr uint32_t kZero4 = 0;
 constexpr uint16_t kZero2 = 0;
-
-#if BVR_BUILD == 0
-
-// Single bytes up to a 4-byte boundary, 32 bytes per step in 4-byte stores,
-// then the last bytes one by one.
-void* zero_fill_gen(void* dst, int32_t bytes) {
-  unsigned char* p = static_cast<unsigned char*>(dst);
-  ptrdiff_t r = bytes;
-  while (r > 0 && (addr(p) & 3) != 0) {
-    *p++ = 0;
-    --r;
-  }
-  for (; r >= 32; r -= 32, p += 32) {
-    for (int j = 0; j < 32; j += 4) std::memcpy(p + j, &kZero4, 4);
-  }
-  for (; r > 0; --r) *p++ = 0;
-  return dst;
-}
-
-#elif BVR_BUILD == 1
-
-// The SSE build's fills, with 8-byte MMX stores. NonTemporal selects the twin:
-// it aligns to 8 bytes from 8 bytes on (the plain fill from 64 on), streams the
-// aligned 8-byte pieces past the caches and fences before returning.
-template <bool NonTemporal>
-void* zero_fill_mmx(void* dst, int32_t bytes) {
-  unsigned char* p = static_cast<unsigned char*>(dst);
-  ptrdiff_t r = bytes;
-  const __m64 z = _mm_setzero_si64();
-
-  // An 8-byte piece; the streamed ones are always on an 8-byte boundary.
-  auto put8 = [&](unsigned char* at) {
-    if constexpr (NonTemporal) {
-      _mm_stream_pi(reinterpret_cast<__m64*>(at), z);
-    } else {
-      *reinterpret_cast<__m64_u*>(at) = z;
-    }
-  };
-
-  if (NonTemporal && r < 8) {
-    for (; r > 0; --r) *p++ = 0;
-  } else {
-    if (r >= (NonTemporal ? 8 : 64)) {
-      const uintptr_t mis = addr(p) & 7;
-      if (mis != 0) {
-        // One ordinary unaligned store covers the bytes up to the boundary.
-        *reinterpret_cast<__m64_u*>(p) = z;
-        p += 8 - mis;
-        r -= static_cast<ptrdiff_t>(8 - mis);
-      }
-      for (; r >= 64; r -= 64, p += 64) {
-        for (int j = 0; j < 64; j += 8) put8(p + j);
-      }
-    }
-    if (r >= 32) {
-      for (int j = 0; j < 32; j += 8) put8(p + j);
-      p += 32;
-      r -= 32;
-    }
-    if (r >= 16) {
-      put8(p);
-      put8(p + 8);
-      p += 16;
-      r -= 16;
-    }
-    if (r >= 8) {
-      put8(p);
-      p += 8;
-      r -= 8;
-    }
-    if (r >= 4) {
-      std::memcpy(p, &kZero4, 4);
-      p += 4;
-      r -= 4;
-    }
-    for (; r > 0; --r) *p++ = 0;
-  }
-  if constexpr (NonTemporal) _mm_sfence();
-  _mm_empty();
-  return dst;
-}
-
-#else  // BVR_BUILD >= 2
 
 // Cache descriptors of CPUID leaf 2 for caches of 512 KiB and more, as
 // (descriptor byte, size code) pairs ordered by decreasing size and ended by a
@@ -257,19 +173,100 @@ void* zero_fill_simd(void* dst, int32_t bytes) {
 
   const __m128i z = _mm_setzero_si128();
   if (BVR_SFX(fft_zero_fill_uses_nt)(static_cast<int32_t>(r))) {
-    for (; r >= 16; r -= 16, p += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(p), z);
+    for (; r >= 16; r -= 16, p += 16) simd::stream_i(p, z);
     _mm_sfence();
     zero_short_tail(p, r);
     return dst;
   }
   for (; r >= 64; r -= 64, p += 64) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), z);
-    _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), z);
-    _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), z);
-    _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), z);
+    simd::store_i<true>(p, z);
+    simd::store_i<true>(p + 16, z);
+    simd::store_i<true>(p + 32, z);
+    simd::store_i<true>(p + 48, z);
   }
-  for (; r >= 16; r -= 16, p += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p), z);
+  for (; r >= 16; r -= 16, p += 16) simd::store_i<true>(p, z);
   zero_short_tail(p, r);
+  return dst;
+}
+
+#elif BVR_HAS_SSE
+
+// The SSE build's fills, with 8-byte MMX stores. NonTemporal selects the twin:
+// it aligns to 8 bytes from 8 bytes on (the plain fill from 64 on), streams the
+// aligned 8-byte pieces past the caches and fences before returning.
+template <bool NonTemporal>
+void* zero_fill_mmx(void* dst, int32_t bytes) {
+  unsigned char* p = static_cast<unsigned char*>(dst);
+  ptrdiff_t r = bytes;
+  const __m64 z = _mm_setzero_si64();
+
+  // An 8-byte piece; the streamed ones are always on an 8-byte boundary.
+  auto put8 = [&](unsigned char* at) {
+    if constexpr (NonTemporal) {
+      simd::stream8(at, z);
+    } else {
+      simd::store8(at, z);
+    }
+  };
+
+  if (NonTemporal && r < 8) {
+    for (; r > 0; --r) *p++ = 0;
+  } else {
+    if (r >= (NonTemporal ? 8 : 64)) {
+      const uintptr_t mis = addr(p) & 7;
+      if (mis != 0) {
+        // One ordinary unaligned store covers the bytes up to the boundary.
+        simd::store8(p, z);
+        p += 8 - mis;
+        r -= static_cast<ptrdiff_t>(8 - mis);
+      }
+      for (; r >= 64; r -= 64, p += 64) {
+        for (int j = 0; j < 64; j += 8) put8(p + j);
+      }
+    }
+    if (r >= 32) {
+      for (int j = 0; j < 32; j += 8) put8(p + j);
+      p += 32;
+      r -= 32;
+    }
+    if (r >= 16) {
+      put8(p);
+      put8(p + 8);
+      p += 16;
+      r -= 16;
+    }
+    if (r >= 8) {
+      put8(p);
+      p += 8;
+      r -= 8;
+    }
+    if (r >= 4) {
+      std::memcpy(p, &kZero4, 4);
+      p += 4;
+      r -= 4;
+    }
+    for (; r > 0; --r) *p++ = 0;
+  }
+  if constexpr (NonTemporal) _mm_sfence();
+  _mm_empty();
+  return dst;
+}
+
+#else
+
+// Single bytes up to a 4-byte boundary, 32 bytes per step in 4-byte stores,
+// then the last bytes one by one.
+void* zero_fill_gen(void* dst, int32_t bytes) {
+  unsigned char* p = static_cast<unsigned char*>(dst);
+  ptrdiff_t r = bytes;
+  while (r > 0 && (addr(p) & 3) != 0) {
+    *p++ = 0;
+    --r;
+  }
+  for (; r >= 32; r -= 32, p += 32) {
+    for (int j = 0; j < 32; j += 4) std::memcpy(p + j, &kZero4, 4);
+  }
+  for (; r > 0; --r) *p++ = 0;
   return dst;
 }
 
@@ -282,20 +279,20 @@ void* zero_fill_simd(void* dst, int32_t bytes) {
 
 void BVR_SFX(fft_scale_vec_s)(float factor, float* vec, int32_t count) {
   if (count <= 0) return;
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
   // From the end toward the start: single values until the end of the part
   // still to do lies on a 16-byte boundary, then eight values per step with
   // aligned vector operations, then the values left at the start.
   ptrdiff_t n = count;
-  while (n > 0 && (addr(vec + n) & 15) != 0) {
+  while (n > 0 && !simd::aligned16(vec + n)) {
     --n;
     vec[n] *= factor;
   }
   const __m128 f = _mm_set1_ps(factor);
   for (; n >= 8; n -= 8) {
     float* p = vec + n - 8;
-    _mm_store_ps(p, _mm_mul_ps(_mm_load_ps(p), f));
-    _mm_store_ps(p + 4, _mm_mul_ps(_mm_load_ps(p + 4), f));
+    simd::store<true>(p, _mm_mul_ps(simd::load<true>(p), f));
+    simd::store<true>(p + 4, _mm_mul_ps(simd::load<true>(p + 4), f));
   }
   while (n > 0) {
     --n;
@@ -313,15 +310,7 @@ void BVR_SFX(fft_scale_vec_d)(double factor, double* vec, int32_t count) {
   scale_forward(factor, vec, count);
 }
 
-#if BVR_BUILD == 0
-void* BVR_SFX(fft_zero_fill)(void* dst, int32_t bytes) { return zero_fill_gen(dst, bytes); }
-#elif BVR_BUILD == 1
-void* BVR_SFX(fft_zero_fill)(void* dst, int32_t bytes) { return zero_fill_mmx<false>(dst, bytes); }
-void* fft_zero_fill_nt_sse(void* dst, int32_t bytes) { return zero_fill_mmx<true>(dst, bytes); }
-fft_zero_fill_fn fft_zero_fill_pick_sse(int32_t bytes) {
-  return bytes < fft_zero_fill_nt_threshold_sse ? &fft_zero_fill_sse : &fft_zero_fill_nt_sse;
-}
-#else
+#if BVR_HAS_SSE2
 void* BVR_SFX(fft_zero_fill)(void* dst, int32_t bytes) { return zero_fill_simd(dst, bytes); }
 
 // Asked afresh on every call: nothing is remembered between fills.
@@ -363,12 +352,22 @@ int32_t BVR_SFX(fft_zero_fill_uses_nt)(int32_t remaining) {
   const int32_t cache = BVR_SFX(fft_cache_size)();
   return cache > 0 && remaining >= cache ? 1 : 0;
 }
+#elif BVR_HAS_SSE
+void* BVR_SFX(fft_zero_fill)(void* dst, int32_t bytes) { return zero_fill_mmx<false>(dst, bytes); }
+void* fft_zero_fill_nt_sse(void* dst, int32_t bytes) { return zero_fill_mmx<true>(dst, bytes); }
+fft_zero_fill_fn fft_zero_fill_pick_sse(int32_t bytes) {
+  return bytes < fft_zero_fill_nt_threshold_sse ? &fft_zero_fill_sse : &fft_zero_fill_nt_sse;
+}
+#else
+void* BVR_SFX(fft_zero_fill)(void* dst, int32_t bytes) { return zero_fill_gen(dst, bytes); }
 #endif
 
 int32_t BVR_SFX(fft_zero_buffer)(void* buffer, int32_t length) {
   if (buffer == nullptr) return fft_sts_null_ptr;
   if (length <= 0) return fft_sts_bad_size;
-#if BVR_BUILD == 1
+#if BVR_BUILD_IS_SSE
+  // The SSE build alone chooses between its plain fill and the streaming twin
+  // by size.
   fft_zero_fill_pick_sse(length)(buffer, length);
 #else
   BVR_SFX(fft_zero_fill)(buffer, length);
@@ -384,17 +383,5 @@ void BVR_SFX(fft_conj_copy_z)(const double* src, double* dst, int32_t n) {
 }
 void BVR_SFX(fft_zero_c)(float* vec, int32_t n) { zero_complex(vec, n); }
 void BVR_SFX(fft_zero_z)(double* vec, int32_t n) { zero_complex(vec, n); }
-
-#if BVR_BUILD == 3
-void* fft_aligned_alloc_sse3(int32_t size) {
-  void* block = fft_aligned_alloc(size);
-  if (block != nullptr) {
-    // A hint only: the line may lie beyond the block and is never dereferenced.
-    const uintptr_t line = addr(block) + 128;
-    _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
-  }
-  return block;
-}
-#endif
 
 BVR_END

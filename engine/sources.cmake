@@ -8,6 +8,7 @@ list(APPEND BVR_COMMON_SOURCES
 )
 list(APPEND BVR_BUILD_SOURCES
   engine/fft_vector.cpp
+  engine/fft_alloc_sse3.cpp
   engine/fft_scale.cpp
   engine/fft_codelets.cpp
   engine/fft_tables.cpp

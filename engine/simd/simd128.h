@@ -6,16 +6,23 @@
 // - Everything here is defined inside the including build's namespace
 //   (bvr::<build>::simd), so no two builds share an instantiation. Include it
 //   only from the builds' own sources, after services/bvr_build.h.
-// - The single-precision part exists from the SSE build on (BVR_HAS_SSE), the
-//   double-precision and integer parts from the SSE2 build on (BVR_HAS_SSE2),
-//   the SSE3 moves from the SSE3 build on. The generic build sees nothing.
-// - Every load and store says whether it may assume 16-byte alignment with a
-//   template flag <Aligned>: data arrays may be aligned to their element only,
-//   so a kernel checks aligned16() once and instantiates both paths. The two
-//   paths of a kernel give the same bits.
+// - The single-precision part, the MMX stores and the prefetch hints exist
+//   from the SSE build on (BVR_HAS_SSE), the double-precision and integer
+//   parts from the SSE2 build on (BVR_HAS_SSE2), the SSE3 moves from the SSE3
+//   build on. The generic build sees nothing but aligned16().
+// - Every 16-byte load and store says whether it may assume 16-byte alignment
+//   with a template flag <Aligned> (the 8-byte ones never need it): data
+//   arrays may be aligned to their element only, so a kernel checks
+//   aligned16() once and instantiates both paths. The two paths of a kernel
+//   give the same bits.
 // - Unaligned stores come in two forms that kernels choose between on
 //   purpose: store<false> is one unaligned 16-byte move, store_halves<false>
 //   two 8-byte moves (cheaper than movups on the older processors).
+// - Streaming stores (stream, stream_i, stream8) bypass the caches: their
+//   address is aligned to their width, and the kernel ends its streamed run
+//   with a store fence (_mm_sfence) before the data is read again.
+// - Every move copies bits: no value passes through the x87 unit, so
+//   signalling NaNs and every payload come out as they went in.
 // - The complex-vector types give the butterflies of mr_butterfly.h what they
 //   need: +, -, * Real, and ip<Fwd>(v) = i v forward, -i v inverse.
 //   cx4f  four single-precision values, split: re = (re0..re3), im = (im0..im3)
@@ -69,6 +76,7 @@ inline void store_halves(float* p, __m128 v) {
     _mm_storeh_pi(reinterpret_cast<__m64*>(p + 2), v);
   }
 }
+inline void stream(float* p, __m128 v) { _mm_stream_ps(p, v); }
 // One complex value (8 bytes) into the low half, the high half zero; and out
 // of the low or the high half.
 inline __m128 load_lo(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
@@ -78,6 +86,22 @@ inline void store_hi(float* p, __m128 v) { _mm_storeh_pi(reinterpret_cast<__m64*
 inline __m128 load_pair(const float* lo, const float* hi) {
   return _mm_loadh_pi(load_lo(lo), reinterpret_cast<const __m64*>(hi));
 }
+
+// 8-byte integer stores from an MMX register, the widest integer stores of
+// the SSE build: an ordinary one at any address and a streaming one. A kernel
+// that uses MMX registers ends with _mm_empty().
+// The ordinary store goes through an __m64 of alignment 1 that may alias
+// anything (GCC's headers name it __m64_u, clang's have no such type); a
+// memcpy would let the compiler merge neighbouring stores into wider ones.
+typedef __m64 m64_unaligned __attribute__((aligned(1), may_alias));
+static_assert(alignof(m64_unaligned) == 1);
+inline void store8(void* p, __m64 v) { *static_cast<m64_unaligned*>(p) = v; }
+inline void stream8(void* p, __m64 v) { _mm_stream_pi(static_cast<__m64*>(p), v); }
+
+// Prefetch hints for an address formed as an integer: it may lie outside
+// every array and is never dereferenced.
+inline void prefetch_nta(uintptr_t a) { _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_NTA); }
+inline void prefetch_t0(uintptr_t a) { _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0); }
 
 // Sign masks: -0.0f in the lanes named, +0.0f elsewhere (lane 0 first).
 template <bool L0, bool L1, bool L2, bool L3>
@@ -184,6 +208,13 @@ inline void store_halves(double* p, __m128d v) {
     _mm_storeh_pd(p + 1, v);
   }
 }
+// One value (8 bytes) into the low lane, the high lane zero; and out of the
+// low or the high lane.
+inline __m128d load_lo(const double* p) { return _mm_load_sd(p); }
+inline void store_lo(double* p, __m128d v) { _mm_store_sd(p, v); }
+inline void store_hi(double* p, __m128d v) { _mm_storeh_pd(p, v); }
+// Two values from two places, one per lane.
+inline __m128d load_pair(const double* lo, const double* hi) { return _mm_loadh_pd(load_lo(lo), hi); }
 
 // Sign masks: -0.0 in the lanes named.
 template <bool L0, bool L1>
@@ -260,6 +291,24 @@ inline cx1d twiddle(const cx1d& x, __m128d wr, __m128d wi) {
   if constexpr (Fwd) return {_mm_sub_pd(p, q)};
   else return {_mm_add_pd(p, q)};
 }
+
+// ===========================================================================
+// Integers: bits moved through a 16-byte register.
+
+template <bool Aligned>
+inline __m128i load_i(const void* p) {
+  if constexpr (Aligned) return _mm_load_si128(static_cast<const __m128i*>(p));
+  else return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+template <bool Aligned>
+inline void store_i(void* p, __m128i v) {
+  if constexpr (Aligned) _mm_store_si128(static_cast<__m128i*>(p), v);
+  else _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+inline void stream_i(void* p, __m128i v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
+// 8 bytes into the low half (the high half zero), and out of the low half.
+inline __m128i load_lo_i(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+inline void store_lo_i(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 #endif  // BVR_HAS_SSE2
 
 }  // namespace simd

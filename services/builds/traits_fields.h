@@ -15,6 +15,17 @@
 // Alignment of the drivers' scratch buffers taken from serv_malloc.
 //   int scratch_align
 
+// Whether the engine's allocations (fft_engine_alloc, engine/fft_alloc.h) go
+// through the SSE3 build's own copy of the aligned allocation, which adds a
+// prefetch hint of the line 128 bytes into the block. Only the SSE3 build has
+// that copy.
+//   bool alloc_prefetch
+// How the conjugating copies (fft_conj_copy_c/z, engine/fft_vector.h) negate
+// the imaginary parts, per precision: true flips the sign bit (+0 gives -0),
+// false subtracts from +0 (both zeros give +0).
+//   bool conj_sign_flip_c
+//   bool conj_sign_flip_z
+
 // ---- Power-of-two complex transforms (spec tables, drivers, kernels) ----
 // Regimes of the power-of-two drivers by order; orders 0..3 always take the
 // codelets. Orders 4..pow2_incache_max_* run the in-cache kernel, the orders

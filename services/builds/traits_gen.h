@@ -15,6 +15,9 @@ struct build_traits {
   static constexpr bool has_sse3 = false;
   static constexpr bool has_ssse3 = false;
   static constexpr int scratch_align = 16;
+  static constexpr bool alloc_prefetch = false;
+  static constexpr bool conj_sign_flip_c = true;
+  static constexpr bool conj_sign_flip_z = true;
 
   // ---- Power-of-two complex transforms (spec tables, drivers, kernels) ----
   static constexpr int pow2_incache_max_c = 3;

@@ -15,6 +15,9 @@ struct build_traits {
   static constexpr bool has_sse3 = true;
   static constexpr bool has_ssse3 = true;
   static constexpr int scratch_align = 64;
+  static constexpr bool alloc_prefetch = false;
+  static constexpr bool conj_sign_flip_c = false;
+  static constexpr bool conj_sign_flip_z = false;
 
   // ---- Power-of-two complex transforms (spec tables, drivers, kernels) ----
   static constexpr int pow2_incache_max_c = 16;

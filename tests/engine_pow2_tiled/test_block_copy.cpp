@@ -197,7 +197,7 @@ TEST_F(StreamingCopy, StreamsFromHalfTheLargestCacheAboveTheThreshold) {
       {"16 MiB cache", "GenuineCorvo", 0x4D000001, 0, 8 * MiB},
       {"0x22 and 0x4A: 6 MiB", "GenuineCorvo", 0x00220001, 0x0000004A, 3 * MiB},
       {"0x2C alone: not listed", "GenuineCorvo", 0x2C000001, 0, 0},
-      {"other vendor", "GenuineIntel", 0x4D000001, 0, 0},
+      {"other vendor", "AuthenticAMD", 0x4D000001, 0, 0},
       {"leaf 2 first byte not 1", "GenuineCorvo", 0x4D000002, 0, 0},
   };
   for (const auto& b : kBuilds) {

@@ -130,7 +130,7 @@ TEST_F(CacheLookup, LeafTwoDescriptorsGiveTheLargestRecognisedCache) {
     int32_t size;
   };
   const Case cases[] = {
-      {"other vendor", "GenuineIntel", 0x4D000001, 0, 0, 0, 0},
+      {"other vendor", "AuthenticAMD", 0x4D000001, 0, 0, 0, 0},
       {"lower-case vendor", "genuineCorvo", 0x4D000001, 0, 0, 0, 0},
       {"no descriptors", "GenuineCorvo", 0x00000001, 0, 0, 0, 0},
       {"EAX low byte not 1", "GenuineCorvo", 0x4D000002, 0, 0, 0, 0},
@@ -195,7 +195,7 @@ TEST_F(CacheLookup, NonTemporalStoresFromTheCacheSizeOn) {
       {"1 MiB - 1, 1 MiB cache", "GenuineCorvo", 0x23, MiB - 1, 0, 1},
       {"1 MiB, 1 MiB cache", "GenuineCorvo", 0x23, MiB, 1, 1},
       {"largest count, 16 MiB cache", "GenuineCorvo", 0x4D, INT32_MAX, 1, 1},
-      {"other vendor", "GenuineIntel", 0x22, INT32_MAX, 0, 1},
+      {"other vendor", "AuthenticAMD", 0x22, INT32_MAX, 0, 1},
       {"unrecognised descriptors", "GenuineCorvo", 0x2C, INT32_MAX, 0, 1},
   };
   for (const auto& s : kSimdFills) {
@@ -213,7 +213,7 @@ TEST_F(CacheLookup, NonTemporalStoresFromTheCacheSizeOn) {
 TEST_F(CacheLookup, FillAsksOnlyAbove512KiBAfterAlignment) {
   for (const auto& s : kSimdFills) {
     if (s.level > top_build()) continue;
-    fake_cpu::set("GenuineIntel", 0x00000001, 0, 0, 0);
+    fake_cpu::set("AuthenticAMD", 0x00000001, 0, 0, 0);
     // Offset 3: the alignment step stores 13 bytes.
     EXPECT_TRUE(fills_exactly(s.fill, 512 * KiB + 13, 3)) << s.name;
     EXPECT_EQ(fake_cpu::leaf0_queries, 0) << s.name;
@@ -235,7 +235,7 @@ TEST_F(CacheLookup, LargeFillsExactOnBothPaths) {
   };
   const Case cases[] = {
       {"GenuineCorvo", 0, 1},  {"GenuineCorvo", 7, 1},  {"GenuineCorvo", 15, 1},
-      {"GenuineCorvo", -1, 0}, {"GenuineIntel", 0, 0}, {"GenuineIntel", 7, 0},
+      {"GenuineCorvo", -1, 0}, {"AuthenticAMD", 0, 0}, {"AuthenticAMD", 7, 0},
   };
   for (const auto& s : kSimdFills) {
     if (s.level > top_build()) continue;

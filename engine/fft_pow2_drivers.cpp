@@ -1,7 +1,7 @@
 // Power-of-two drivers of every build. A driver checks its arguments and
 // picks one of four regimes by the order alone (limits in the build's traits):
 // a codelet for orders 0..3, the in-cache kernel, a bit reversal followed by
-// the radix-4 passes, or the large-order split driver; then it applies the
+// the radix-4 passes, or the split driver; then it applies the
 // spec's scale (the split driver scales by itself).
 #include "engine/fft_pow2_drivers.h"
 
@@ -12,7 +12,7 @@
 #include "engine/fft_vector.h"
 #include "engine/pow2/pow2_bitrev.h"
 #include "engine/pow2/pow2_incache.h"
-#include "engine/pow2/pow2_large.h"
+#include "engine/pow2/pow2_split.h"
 #include "engine/pow2/pow2_radix4.h"
 #include "services/bvr_build.h"
 
@@ -85,9 +85,9 @@ struct kernels<float, Fwd> {
     BVR_SFX(fft_bitrev_inplace_c)(data, n, rev);
   }
   static void scale(float factor, float* data, int32_t count) { BVR_SFX(fft_scale_vec_s)(factor, data, count); }
-  static int32_t large(const spec_type* spec, const float* src, float* dst, int32_t order, void* work) {
-    return Fwd ? BVR_SFX(fft_large_fwd_c)(spec, src, dst, order, work)
-               : BVR_SFX(fft_large_inv_c)(spec, src, dst, order, work);
+  static int32_t split(const spec_type* spec, const float* src, float* dst, int32_t order, void* work) {
+    return Fwd ? BVR_SFX(fft_split_fwd_c)(spec, src, dst, order, work)
+               : BVR_SFX(fft_split_inv_c)(spec, src, dst, order, work);
   }
 };
 
@@ -129,9 +129,9 @@ struct kernels<double, Fwd> {
     BVR_SFX(fft_bitrev_inplace_z)(data, n, rev);
   }
   static void scale(double factor, double* data, int32_t count) { BVR_SFX(fft_scale_vec_d)(factor, data, count); }
-  static int32_t large(const spec_type* spec, const double* src, double* dst, int32_t order, void* work) {
-    return Fwd ? BVR_SFX(fft_large_fwd_z)(spec, src, dst, order, work)
-               : BVR_SFX(fft_large_inv_z)(spec, src, dst, order, work);
+  static int32_t split(const spec_type* spec, const double* src, double* dst, int32_t order, void* work) {
+    return Fwd ? BVR_SFX(fft_split_fwd_z)(spec, src, dst, order, work)
+               : BVR_SFX(fft_split_inv_z)(spec, src, dst, order, work);
   }
 };
 
@@ -164,10 +164,10 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
     }
   }
 
-  // Large orders: the split driver scales as it goes; a failure of its
+  // Split orders: the split driver scales as it goes; a failure of its
   // out-of-place copy is the transform's status.
   if (order > k::limit) {
-    const int32_t status = k::large(spec, src, dst, order, buffer);
+    const int32_t status = k::split(spec, src, dst, order, buffer);
     fft_aligned_free(owned);
     return status;
   }

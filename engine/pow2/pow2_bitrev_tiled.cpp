@@ -171,16 +171,16 @@ void tiled_copy(const Real* src, Real* dst, int32_t n, const int32_t* table, voi
 // The tile load and store are the column step's gather and scatter on a
 // square of S x S elements; the scatter copies unchanged (interleave 0).
 void BVR_SFX(fft_tile_load_c)(const float* tile, float* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_gather_c)(tile, buffer, row_stride, 1 << b, 1 << b);
+  BVR_SFX(fft_split_cols_gather_c)(tile, buffer, row_stride, 1 << b, 1 << b);
 }
 void BVR_SFX(fft_tile_load_z)(const double* tile, double* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_gather_z)(tile, buffer, row_stride, 1 << b, 1 << b);
+  BVR_SFX(fft_split_cols_gather_z)(tile, buffer, row_stride, 1 << b, 1 << b);
 }
 void BVR_SFX(fft_tile_store_c)(float* tile, const float* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_scatter_c)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
+  BVR_SFX(fft_split_cols_scatter_c)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
 }
 void BVR_SFX(fft_tile_store_z)(double* tile, const double* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_scatter_z)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
+  BVR_SFX(fft_split_cols_scatter_z)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
 }
 
 void BVR_SFX(fft_tile_bitrev_c)(float* buffer, int32_t count, const int32_t* pair_table) {

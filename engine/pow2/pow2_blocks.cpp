@@ -191,24 +191,24 @@ void fft_combine_radix2_fwd_c_sse(float* data, int32_t m, const float* table, in
 void fft_combine_radix2_inv_c_sse(float* data, int32_t m, const float* table, int32_t interleave) {
   combine_c_sse<false>(data, m, table, interleave);
 }
-void fft_large_fwd_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
+void fft_split_fwd_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
                                     void* work, int32_t interleave) {
   blocks_rec_c_sse<true>(spec, data, m, table, work, interleave);
 }
-void fft_large_inv_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
+void fft_split_inv_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
                                     void* work, int32_t interleave) {
   blocks_rec_c_sse<false>(spec, data, m, table, work, interleave);
 }
-void fft_large_fwd_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
+void fft_split_fwd_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
   blocks_rec_c_sse<true>(spec, data, n, static_cast<const float*>(spec->combine_twiddles), work, 1);
 }
-void fft_large_inv_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
+void fft_split_inv_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
   blocks_rec_c_sse<false>(spec, data, n, static_cast<const float*>(spec->combine_twiddles), work, 1);
 }
-void fft_large_fwd_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_fwd_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, true>(spec, data, n);
 }
-void fft_large_inv_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_inv_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, false>(spec, data, n);
 }
 void fft_combine_radix2_fwd_z_sse(double* data, int32_t n, int32_t leaf, const double* table, int32_t seg_reals) {
@@ -222,16 +222,16 @@ void fft_combine_radix2_inv_z_sse(double* data, int32_t n, int32_t leaf, const d
 
 #if BVR_BUILD == 0
 
-void fft_large_fwd_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
+void fft_split_fwd_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
   blocks_x87<float, true>(spec, data, n);
 }
-void fft_large_inv_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
+void fft_split_inv_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
   blocks_x87<float, false>(spec, data, n);
 }
-void fft_large_fwd_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_fwd_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, true>(spec, data, n);
 }
-void fft_large_inv_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_inv_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, false>(spec, data, n);
 }
 void fft_combine_radix2_fwd_c(float* data, int32_t n, int32_t leaf, const float* table, int32_t seg_reals) {

@@ -1,4 +1,4 @@
-// Column passes of the large-order split driver: the gather, radix-4 and
+// Column passes of the split driver: the gather, radix-4 and
 // radix-2 column passes and scatter of the SSE2, SSE3 and SSSE3 builds (one
 // body, both precisions), and the SSE build's transposing twiddled gather and
 // its scatter (single precision). The generic build, and the SSE build in
@@ -268,45 +268,45 @@ void scatter_c_sse(float* dst, const float* work, ptrdiff_t stride, ptrdiff_t ro
 
 #if BVR_BUILD >= 2
 
-void BVR_SFX(fft_large_cols_gather_c)(const float* src, float* work, int32_t stride, int32_t rows, int32_t cols) {
+void BVR_SFX(fft_split_cols_gather_c)(const float* src, float* work, int32_t stride, int32_t rows, int32_t cols) {
   gather(src, work, stride, rows, cols);
 }
-void BVR_SFX(fft_large_cols_gather_z)(const double* src, double* work, int32_t stride, int32_t rows, int32_t cols) {
+void BVR_SFX(fft_split_cols_gather_z)(const double* src, double* work, int32_t stride, int32_t rows, int32_t cols) {
   gather(src, work, stride, rows, cols);
 }
-void BVR_SFX(fft_large_cols_scatter_c)(float* dst, const float* work, int32_t stride, int32_t rows, int32_t cols,
+void BVR_SFX(fft_split_cols_scatter_c)(float* dst, const float* work, int32_t stride, int32_t rows, int32_t cols,
                                        int32_t interleave) {
   scatter(dst, work, stride, rows, cols, interleave);
 }
-void BVR_SFX(fft_large_cols_scatter_z)(double* dst, const double* work, int32_t stride, int32_t rows, int32_t cols,
+void BVR_SFX(fft_split_cols_scatter_z)(double* dst, const double* work, int32_t stride, int32_t rows, int32_t cols,
                                        int32_t interleave) {
   scatter(dst, work, stride, rows, cols, interleave);
 }
-void BVR_SFX(fft_large_cols_radix4_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix4_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix4_c<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix4_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix4_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix4_c<false>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix2_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix2_c<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix2_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix2_c<false>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix4_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix4_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix4_z<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix4_inv_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix4_inv_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix4_z<false>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix2_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix2_z<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_inv_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix2_inv_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix2_z<false>(in, out, d, g, records);
 }
@@ -315,13 +315,13 @@ void BVR_SFX(fft_large_cols_radix2_inv_z)(const double* in, double* out, int32_t
 
 #if BVR_BUILD == 1
 
-void fft_large_cols_gather_twiddle_c_sse(const float* src, float* work, const float* records, int32_t forward,
+void fft_split_cols_gather_twiddle_c_sse(const float* src, float* work, const float* records, int32_t forward,
                                          int32_t stride, int32_t rows) {
   if (forward == 1) gather_twiddle_c<true>(src, work, records, stride, rows);
   else gather_twiddle_c<false>(src, work, records, stride, rows);
 }
 
-void fft_large_cols_scatter_c_sse(float* dst, const float* work, int32_t stride, int32_t rows, int32_t interleave) {
+void fft_split_cols_scatter_c_sse(float* dst, const float* work, int32_t stride, int32_t rows, int32_t interleave) {
   scatter_c_sse(dst, work, stride, rows, interleave);
 }
 

@@ -19,7 +19,7 @@
 // Regimes of the power-of-two drivers by order; orders 0..3 always take the
 // codelets. Orders 4..pow2_incache_max_* run the in-cache kernel, the orders
 // above it up to pow2_limit_* a bit reversal followed by the radix-4 passes,
-// and the orders above pow2_limit_* the large-order split driver. The spec
+// and the orders above pow2_limit_* the split driver. The spec
 // holds the bit-reversal data and radix-4 twiddles up to pow2_limit_*.
 //   int pow2_incache_max_c
 //   int pow2_limit_c
@@ -48,8 +48,8 @@
 // Copying bit reversal: above this many points it walks the destination
 // sequentially instead of the source (0: pair-list scheme, no walk choice).
 //   int pow2_bitrev_walk
-// Large orders (above pow2_limit_*): the split decomposition of the
-// large-order driver. Entry [L - 9] of a table belongs to a level of order L
+// Split orders (above pow2_limit_*): the decomposition of the
+// split driver. Entry [L - 9] of a table belongs to a level of order L
 // (9..32; 31 and 32 are 0 and unused). pow2_split_*: s, the level is 2^s
 // rows of 2^(L-s) points and the column step does s radix-2 stages; 0 sends
 // the level to the blocks path (SSE and generic builds only). pow2_group_*:
@@ -73,7 +73,7 @@
 //   bool pow2_level_simd
 //   bool pow2_gather_split_c
 //   bool pow2_blocks_runs_c
-// Out-of-place bit reversal of the SIMD large-order drivers: up to
+// Out-of-place bit reversal of the SIMD split drivers: up to
 // pow2_plain_copy_max_* the copying plain form, from pow2_tiled_from_* up to
 // pow2_tiled_copy_max_* the copying tiled form; at every other order the
 // source is first copied whole into the destination (block copy) and the

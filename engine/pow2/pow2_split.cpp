@@ -1,4 +1,4 @@
-// Large-order split driver of every build: one body, with the build's
+// Split driver of every build: one body, with the build's
 // families chosen at compile time:
 // - SSE2, SSE3, SSSE3 (both precisions): plain or tiled bit reversal, rows by
 //   the SIMD radix-4 passes in split layout, column groups of 2^g values moved
@@ -10,7 +10,7 @@
 //   reversal, x87 leaf passes, blocks path by the x87 form, four columns at a
 //   time twiddled into the work buffer, transformed by the x87 passes and put
 //   back, all interleaved.
-#include "engine/pow2/pow2_large.h"
+#include "engine/pow2/pow2_split.h"
 
 #include <cstddef>
 
@@ -106,18 +106,18 @@ struct simd;
 template <bool Fwd>
 struct simd<float, Fwd> {
   static void gather(const float* s, float* w, int32_t a, int32_t r, int32_t k) {
-    BVR_SFX(fft_large_cols_gather_c)(s, w, a, r, k);
+    BVR_SFX(fft_split_cols_gather_c)(s, w, a, r, k);
   }
   static void scatter(float* d, const float* w, int32_t a, int32_t r, int32_t k, int32_t il) {
-    BVR_SFX(fft_large_cols_scatter_c)(d, w, a, r, k, il);
+    BVR_SFX(fft_split_cols_scatter_c)(d, w, a, r, k, il);
   }
   static void radix4(float* w, int32_t d, int32_t g, const float* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix4_fwd_c)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix4_inv_c)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix4_fwd_c)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix4_inv_c)(w, w, d, g, t);
   }
   static void radix2(float* w, int32_t d, int32_t g, const float* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix2_fwd_c)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix2_inv_c)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix2_fwd_c)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix2_inv_c)(w, w, d, g, t);
   }
   static void tiled_inplace(float* p, int32_t n, const int32_t* t, void* w) {
     if constexpr (Fwd) BVR_SFX(fft_bitrev_tiled_c)(p, n, t, w);
@@ -141,18 +141,18 @@ struct simd<float, Fwd> {
 template <bool Fwd>
 struct simd<double, Fwd> {
   static void gather(const double* s, double* w, int32_t a, int32_t r, int32_t k) {
-    BVR_SFX(fft_large_cols_gather_z)(s, w, a, r, k);
+    BVR_SFX(fft_split_cols_gather_z)(s, w, a, r, k);
   }
   static void scatter(double* d, const double* w, int32_t a, int32_t r, int32_t k, int32_t il) {
-    BVR_SFX(fft_large_cols_scatter_z)(d, w, a, r, k, il);
+    BVR_SFX(fft_split_cols_scatter_z)(d, w, a, r, k, il);
   }
   static void radix4(double* w, int32_t d, int32_t g, const double* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix4_fwd_z)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix4_inv_z)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix4_fwd_z)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix4_inv_z)(w, w, d, g, t);
   }
   static void radix2(double* w, int32_t d, int32_t g, const double* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix2_fwd_z)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix2_inv_z)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix2_fwd_z)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix2_inv_z)(w, w, d, g, t);
   }
   static void tiled_inplace(double* p, int32_t n, const int32_t* t, void* w) {
     if constexpr (Fwd) BVR_SFX(fft_bitrev_tiled_z)(p, n, t, w);
@@ -217,26 +217,26 @@ void blocks(const spec_t<Real>* spec, Real* data, int32_t n, void* work, int32_t
 #if BVR_BUILD == 0
   (void)last_interleave;
   if constexpr (sizeof(Real) == 4) {
-    if constexpr (Fwd) fft_large_fwd_blocks_c_gen(spec, data, n, work);
-    else fft_large_inv_blocks_c_gen(spec, data, n, work);
+    if constexpr (Fwd) fft_split_fwd_blocks_c_gen(spec, data, n, work);
+    else fft_split_inv_blocks_c_gen(spec, data, n, work);
   } else {
-    if constexpr (Fwd) fft_large_fwd_blocks_z_gen(spec, data, n, work);
-    else fft_large_inv_blocks_z_gen(spec, data, n, work);
+    if constexpr (Fwd) fft_split_fwd_blocks_z_gen(spec, data, n, work);
+    else fft_split_inv_blocks_z_gen(spec, data, n, work);
   }
 #elif BVR_BUILD == 1
   if constexpr (sizeof(Real) == 4) {
     const auto* table = static_cast<const float*>(spec->combine_twiddles);
     if (last_interleave == 1) {
-      if constexpr (Fwd) fft_large_fwd_blocks_c_sse(spec, data, n, work);
-      else fft_large_inv_blocks_c_sse(spec, data, n, work);
+      if constexpr (Fwd) fft_split_fwd_blocks_c_sse(spec, data, n, work);
+      else fft_split_inv_blocks_c_sse(spec, data, n, work);
     } else {
-      if constexpr (Fwd) fft_large_fwd_blocks_rec_c_sse(spec, data, n, table, work, 0);
-      else fft_large_inv_blocks_rec_c_sse(spec, data, n, table, work, 0);
+      if constexpr (Fwd) fft_split_fwd_blocks_rec_c_sse(spec, data, n, table, work, 0);
+      else fft_split_inv_blocks_rec_c_sse(spec, data, n, table, work, 0);
     }
   } else {
     (void)last_interleave;
-    if constexpr (Fwd) fft_large_fwd_blocks_z_sse(spec, data, n, work);
-    else fft_large_inv_blocks_z_sse(spec, data, n, work);
+    if constexpr (Fwd) fft_split_fwd_blocks_z_sse(spec, data, n, work);
+    else fft_split_inv_blocks_z_sse(spec, data, n, work);
   }
 #else
   // The SIMD builds' split tables never select the blocks path.
@@ -297,12 +297,12 @@ void columns_sse(const fft_pow2_spec_s* spec, float* data, int32_t s, ptrdiff_t 
   const auto* t = static_cast<const float*>(spec->level_twiddles[depth]);
   const auto* ct = static_cast<const float*>(spec->column_twiddles[depth]);
   for (ptrdiff_t q0 = 0; q0 < a; q0 += 4) {
-    fft_large_cols_gather_twiddle_c_sse(data + 2 * q0, w, t, Fwd ? 1 : 0, static_cast<int32_t>(a), rows);
+    fft_split_cols_gather_twiddle_c_sse(data + 2 * q0, w, t, Fwd ? 1 : 0, static_cast<int32_t>(a), rows);
     for (ptrdiff_t i = 0; i < 4; ++i) {
       if constexpr (Fwd) fft_radix4_fwd_c_sse(w + 2 * i * rows, rows, ct, nullptr, 0);
       else fft_radix4_inv_c_sse(w + 2 * i * rows, rows, ct, nullptr, 0);
     }
-    fft_large_cols_scatter_c_sse(data + 2 * q0, w, static_cast<int32_t>(a), rows, interleave);
+    fft_split_cols_scatter_c_sse(data + 2 * q0, w, static_cast<int32_t>(a), rows, interleave);
     t += 8 * ptrdiff_t{rows};
   }
 }
@@ -416,7 +416,7 @@ void rows_at_depth(const spec_t<Real>* spec, Real* data, int32_t order, int32_t 
 // depth 0 (or, in the SSE and generic builds, the blocks path when the order's
 // split entry is 0).
 template <class Real, bool Fwd>
-int32_t large(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t order, void* work) {
+int32_t split_transform(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t order, void* work) {
   using consts = pow2_split_consts<Real>;
   const int32_t n = int32_t{1} << order;
   if constexpr (family_of<Real>() == family::simd) {
@@ -438,36 +438,36 @@ int32_t large(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t orde
 
 }  // namespace
 
-int32_t BVR_SFX(fft_large_fwd_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
+int32_t BVR_SFX(fft_split_fwd_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
                                  void* work) {
-  return large<float, true>(spec, src, dst, order, work);
+  return split_transform<float, true>(spec, src, dst, order, work);
 }
-int32_t BVR_SFX(fft_large_inv_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
+int32_t BVR_SFX(fft_split_inv_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
                                  void* work) {
-  return large<float, false>(spec, src, dst, order, work);
+  return split_transform<float, false>(spec, src, dst, order, work);
 }
-int32_t BVR_SFX(fft_large_fwd_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
+int32_t BVR_SFX(fft_split_fwd_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
                                  void* work) {
-  return large<double, true>(spec, src, dst, order, work);
+  return split_transform<double, true>(spec, src, dst, order, work);
 }
-int32_t BVR_SFX(fft_large_inv_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
+int32_t BVR_SFX(fft_split_inv_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
                                  void* work) {
-  return large<double, false>(spec, src, dst, order, work);
+  return split_transform<double, false>(spec, src, dst, order, work);
 }
 
-void BVR_SFX(fft_large_fwd_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_fwd_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<float, true>(spec, data, order, depth, work);
 }
-void BVR_SFX(fft_large_inv_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_inv_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<float, false>(spec, data, order, depth, work);
 }
-void BVR_SFX(fft_large_fwd_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_fwd_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<double, true>(spec, data, order, depth, work);
 }
-void BVR_SFX(fft_large_inv_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_inv_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<double, false>(spec, data, order, depth, work);
 }

@@ -163,13 +163,11 @@ void* twiddle_init(fft_pow2_spec* handle, int32_t k, const Real* sine, int32_t s
     void* area = static_cast<unsigned char*>(align32(static_cast<unsigned char*>(table_area) + m)) + 32;
     return prec<Real>::split_init(handle, k, sine, sine_order, area, init_next);
   }
+  // The pair table from the build's first order for it (its bit reversal
+  // walks pairs there), the index table below.
   void* next;
-  if constexpr (traits::level >= 2) {
-    next = fft_bitrev_table(k, bitrev);
-  } else {
-    if (k >= prec<Real>::pair_table_from) next = fft_bitrev_pair_table_sse(k, bitrev);
-    else next = fft_bitrev_table_sse(k, bitrev);
-  }
+  if (k >= prec<Real>::pair_table_from) next = fft_bitrev_pair_table_sse(k, bitrev);
+  else next = fft_bitrev_table(k, bitrev);
   spec->twiddles = next;
   next = prec<Real>::twiddles(k, sine, sine_order, static_cast<Real*>(next));
   const int64_t m = int64_t{1} << k;

@@ -10,7 +10,7 @@
 #include "engine/pow2/pow2_passes_z.h"
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
 
 BVR_BEGIN
 
@@ -39,7 +39,7 @@ inline void quad_pair(const float* p, ptrdiff_t n, v4& gr, v4& gi, v4& hr, v4& h
   const v4 a = load<Aligned>(p), b = load<Aligned>(p + n);  // x[e], x[e + n/2] (and neighbours)
   const v4 c = load<Aligned>(p + n / 2), d = load<Aligned>(p + 3 * n / 2);
   const v4 s = add(a, b), dd = sub(a, b), t = add(c, d), u = sub(c, d);
-  const v4 v = _mm_xor_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(2, 3, 0, 1)), sign_odd_lanes());  // -i u
+  const v4 v = cx2f::ip<false>(cx2f{u}).v;  // -i u
   const v4 x0 = add(s, t), x2 = sub(s, t);
   const v4 x1 = Fwd ? add(dd, v) : sub(dd, v);
   const v4 x3 = Fwd ? sub(dd, v) : add(dd, v);
@@ -72,7 +72,7 @@ void gather4(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
   }
 }
 
-// Radix-8 form with neighbours (SSE2): octets of positions 8c.. from the
+// Radix-8 form with neighbours: octets of positions 8c.. from the
 // quads at entries 4c and 4c + 2 (element indices), and their neighbours'
 // octets at n/2 + 8c.
 template <bool Fwd, bool Aligned>
@@ -87,7 +87,7 @@ void gather8_pairs(const float* src, float* out, ptrdiff_t n, const int32_t* rev
   }
 }
 
-// Radix-8 form with single loads (SSE): octet c from the element indices half
+// Radix-8 form with single loads: octet c from the element indices half
 // of entries 2c and 2c + 1.
 template <bool Fwd>
 void gather8_single(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
@@ -100,7 +100,7 @@ void gather8_single(const float* src, float* out, ptrdiff_t n, const int32_t* re
   }
 }
 
-// Radix-16 form (SSE2 at order 14, SSE at even orders): positions 16c.. from
+// Radix-16 form (even orders from traits::pow2_gather16_from_c): positions 16c.. from
 // the four quads at half of entries 4c .. 4c + 3, combined with the level-16
 // twiddles.
 template <bool Fwd>
@@ -139,7 +139,7 @@ void eight_point(const float* src, float* dst) {
   put_group(dst + 8, br, bi);
 }
 
-// n = 16, inverse, SSE2: four four-point transforms of the bit-reversed quads
+// n = 16, inverse: four four-point transforms of the bit-reversed quads
 // and the level-16 butterflies, straight from src into dst.
 void sixteen_inverse(const float* src, float* dst, const float* w) {
   v4 q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i;
@@ -158,9 +158,9 @@ void sixteen_inverse(const float* src, float* dst, const float* w) {
 template <bool Fwd>
 void small(const float* src, float* dst, int32_t count, const float* tw, const int32_t* rev, float* work) {
   const ptrdiff_t n = count;
-  if constexpr (traits::level >= 2) {
+  if constexpr (traits::pow2_direct8_c) {
     if (n == 8) return eight_point<Fwd>(src, dst);
-    if constexpr (traits::level == 2 && !Fwd) {
+    if constexpr (traits::pow2_direct16_inv_c && !Fwd) {
       if (n == 16) return sixteen_inverse(src, dst, tw);
     }
   }
@@ -171,37 +171,33 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
   const float* t = tw;
   ptrdiff_t m;  // span of the next radix-4 level (level size 4m)
 
-  // First pass, gathering the source in bit-reversed order.
-  if constexpr (traits::level >= 3) {
+  // First pass, gathering the source in bit-reversed order: with the radix-2
+  // last layout the radix-4 form at every order; otherwise odd orders the
+  // radix-8 form, even orders the radix-16 form from the build's first order
+  // for it and the radix-4 form below.
+  if constexpr (traits::pow2_radix2_last_c) {
     if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
     else gather4<Fwd, false>(src, b, n, rev);
     m = 4;
-  } else if constexpr (traits::level == 2) {
-    if (order % 2 != 0) {
+  } else if (order % 2 != 0) {
+    if constexpr (traits::pow2_gather_pairs_c) {
       if (src_aligned) gather8_pairs<Fwd, true>(src, b, n, rev);
       else gather8_pairs<Fwd, false>(src, b, n, rev);
-      m = 8;
-    } else if (order == 14) {
-      gather16_single<Fwd>(src, b, n, rev, t);
-      t += 24;
-      m = 16;
     } else {
-      if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
-      else gather4<Fwd, false>(src, b, n, rev);
-      m = 4;
-    }
-  } else {
-    if (order % 2 != 0) {
       gather8_single<Fwd>(src, b, n, rev);
-      m = 8;
-    } else {
-      gather16_single<Fwd>(src, b, n, rev, t);
-      t += 24;
-      m = 16;
     }
+    m = 8;
+  } else if (order >= traits::pow2_gather16_from_c) {
+    gather16_single<Fwd>(src, b, n, rev, t);
+    t += 24;
+    m = 16;
+  } else {
+    if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
+    else gather4<Fwd, false>(src, b, n, rev);
+    m = 4;
   }
 
-  if constexpr (traits::level >= 3) {
+  if constexpr (traits::pow2_radix2_last_c) {
     // Levels 16 .. n/2, block by block up to level 1024 above the block size;
     // then the radix-4 level n (even orders) or the radix-2 level n (odd).
     constexpr ptrdiff_t block = traits::pow2_block_c;
@@ -223,7 +219,7 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
     }
     if (order % 2 == 0) r4_last<Fwd>(b, dst, n, t, 1);
     else r2_last<Fwd>(b, dst, n, t, 1);
-  } else if constexpr (traits::level == 2) {
+  } else if constexpr (!traits::pow2_interleave_pass_c) {
     for (; 4 * m < n; m *= 4) {
       r4_level<Fwd>(b, n, m, t);
       t += 6 * m;
@@ -241,8 +237,8 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
 }  // namespace c
 
 // ---------------------------------------------------------------------------
-// Double precision (SSE2, SSE3, SSSE3).
-#if BVR_BUILD >= 2
+// Double precision (the builds that pack it).
+#if BVR_SIMD_DOUBLE
 
 namespace z {
 using namespace pow2z;
@@ -262,7 +258,8 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
   }
 }
 
-// Even orders, two groups per step (SSE3, SSSE3 with an aligned source): the
+// Even orders, two groups per step (traits::pow2_gather_two_z, with an
+// aligned source): the
 // groups j and j + n/8 start at r = entry 2j (an element index) and r + 1, so
 // every load fetches one value of each; the two groups are computed in the
 // lanes of split vectors.
@@ -303,7 +300,7 @@ void gather8(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
   for (ptrdiff_t j = 0; j < n / 8; ++j) {
     const double* pa = src + ptrdiff_t{rev[2 * j]};
     const double* pb;
-    if constexpr (traits::level == 4) pb = pa + n / 4;  // r_a + n/8 elements
+    if constexpr (traits::pow2_gather8_neighbour_z) pb = pa + n / 4;  // r_a + n/8 elements
     else pb = src + ptrdiff_t{rev[2 * j + 1]};
     v2 a0, a1, a2, a3, b0, b1, b2, b3, y[8];
     four<Fwd>(load<Aligned>(pa), load<Aligned>(pa + n), load<Aligned>(pa + n / 2), load<Aligned>(pa + 3 * n / 2), a0,
@@ -336,7 +333,7 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
   const ptrdiff_t n = count;
   const bool src_aligned = aligned16(src);
   if (n == 8) {
-    if (traits::level == 4 && src_aligned && aligned16(dst)) eight_point_to<Fwd, true>(src, dst);
+    if (traits::pow2_direct8_aligned_z && src_aligned && aligned16(dst)) eight_point_to<Fwd, true>(src, dst);
     else eight_point_to<Fwd, false>(src, dst);
     return;
   }
@@ -345,7 +342,7 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
   if (odd) {
     if (src_aligned) gather8<Fwd, true>(src, w, n, rev);
     else gather8<Fwd, false>(src, w, n, rev);
-  } else if (traits::level >= 3 && src_aligned) {
+  } else if (traits::pow2_gather_two_z && src_aligned) {
     gather4_two<Fwd>(src, w, n, rev);
   } else {
     if (src_aligned) gather4_one<Fwd, true>(src, w, n, rev);
@@ -374,7 +371,7 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
 
 }  // namespace z
 
-#endif
+#endif  // BVR_SIMD_DOUBLE
 
 }  // namespace
 
@@ -387,7 +384,7 @@ void BVR_SFX(fft_small_inv_c)(const float* src, float* dst, int32_t n, const flo
   c::small<false>(src, dst, n, tw, rev, work);
 }
 
-#if BVR_BUILD >= 2
+#if BVR_SIMD_DOUBLE
 void BVR_SFX(fft_small_fwd_z)(const double* src, double* dst, int32_t n, const double* tw, const int32_t* rev,
                               double* work) {
   z::small<true>(src, dst, n, tw, rev, work);
@@ -400,4 +397,4 @@ void BVR_SFX(fft_small_inv_z)(const double* src, double* dst, int32_t n, const d
 
 BVR_END
 
-#endif  // BVR_BUILD >= 1
+#endif  // BVR_SIMD_SINGLE

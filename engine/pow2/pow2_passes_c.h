@@ -20,63 +20,25 @@
 
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 1
-
-#include <xmmintrin.h>
+#if BVR_SIMD_SINGLE
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/simd/simd128.h"
+
 BVR_BEGIN
 namespace pow2c {
 
+using namespace simd;
 using v4 = __m128;
 
-inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-
-inline v4 add(v4 a, v4 b) { return _mm_add_ps(a, b); }
-inline v4 sub(v4 a, v4 b) { return _mm_sub_ps(a, b); }
-inline v4 mul(v4 a, v4 b) { return _mm_mul_ps(a, b); }
-
-template <bool Aligned>
-inline v4 load(const float* p) {
-  if constexpr (Aligned) return _mm_load_ps(p);
-  else return _mm_loadu_ps(p);
-}
-template <bool Aligned>
-inline void store(float* p, v4 v) {
-  if constexpr (Aligned) _mm_store_ps(p, v);
-  else _mm_storeu_ps(p, v);
-}
-
-// Two complex values from two places, one per half of the vector.
-inline v4 load_pair(const float* lo, const float* hi) {
-  v4 v = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(lo));
-  return _mm_loadh_pi(v, reinterpret_cast<const __m64*>(hi));
-}
-
-// Sign masks: lane 2 and lane 3.
-inline v4 sign_lane(int lane) {
-  alignas(16) static const uint32_t masks[2][4] = {{0, 0, 0x80000000u, 0}, {0, 0, 0, 0x80000000u}};
-  return _mm_load_ps(reinterpret_cast<const float*>(masks[lane - 2]));
-}
-// Sign mask of lanes 1 and 3: with a swap of the parts it makes -i z of two
-// interleaved values.
-inline v4 sign_odd_lanes() {
-  alignas(16) static const uint32_t mask[4] = {0, 0x80000000u, 0, 0x80000000u};
-  return _mm_load_ps(reinterpret_cast<const float*>(mask));
-}
-
-// (yr, yi) = x times w (forward) or times conj(w) (inverse).
+// (yr, yi) = x times w (forward) or times conj(w) (inverse), on split vectors.
 template <bool Fwd>
 inline void cmul(v4 xr, v4 xi, v4 wr, v4 wi, v4& yr, v4& yi) {
-  if constexpr (Fwd) {
-    yr = sub(mul(xr, wr), mul(xi, wi));
-    yi = add(mul(xi, wr), mul(xr, wi));
-  } else {
-    yr = add(mul(xr, wr), mul(xi, wi));
-    yi = sub(mul(xi, wr), mul(xr, wi));
-  }
+  const cx4f y = twiddle<Fwd>(cx4f{xr, xi}, wr, wi);
+  yr = y.re;
+  yi = y.im;
 }
 
 // The eight-point roots exp(-2 pi i k/8), k = 0..3, as split vectors; h is the
@@ -102,7 +64,8 @@ inline void quad_split(v4 a, v4 b, v4& xr, v4& xi) {
   v4 r2 = _mm_movehl_ps(d, s);        // t, u
   // (t, -i u) forward, (t, +i u) inverse
   r2 = _mm_shuffle_ps(r2, r2, _MM_SHUFFLE(2, 3, 1, 0));
-  r2 = _mm_xor_ps(r2, sign_lane(Fwd ? 3 : 2));
+  if constexpr (Fwd) r2 = _mm_xor_ps(r2, sign_mask<false, false, false, true>());
+  else r2 = _mm_xor_ps(r2, sign_mask<false, false, true, false>());
   const v4 x01 = add(r1, r2);  // X0, X1
   const v4 x23 = sub(r1, r2);  // X2, X3
   xr = _mm_shuffle_ps(x01, x23, _MM_SHUFFLE(2, 0, 2, 0));
@@ -330,4 +293,4 @@ inline void copy_groups(const float* src, float* dst, ptrdiff_t count) {
 }  // namespace pow2c
 BVR_END
 
-#endif  // BVR_BUILD >= 1
+#endif  // BVR_SIMD_SINGLE

@@ -69,6 +69,11 @@ inline void store_halves(float* p, __m128 v) {
     _mm_storeh_pi(reinterpret_cast<__m64*>(p + 2), v);
   }
 }
+// Lane-wise arithmetic, for kernels that keep the parts in separate vectors.
+inline __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+inline __m128 sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+inline __m128 mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+
 // One complex value (8 bytes) into the low half, the high half zero; and out
 // of the low or the high half.
 inline __m128 load_lo(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
@@ -185,6 +190,10 @@ inline void store_halves(double* p, __m128d v) {
   }
 }
 
+inline __m128d add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+inline __m128d sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
+inline __m128d mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+
 // Sign masks: -0.0 in the lanes named.
 template <bool L0, bool L1>
 inline __m128d sign_mask_d() {
@@ -259,6 +268,20 @@ inline cx1d twiddle(const cx1d& x, __m128d wr, __m128d wi) {
   const __m128d q = _mm_mul_pd(wi, xt);
   if constexpr (Fwd) return {_mm_sub_pd(p, q)};
   else return {_mm_add_pd(p, q)};
+}
+// ===========================================================================
+// Bytes: 16 bytes of any content moved through an integer register (copies,
+// gathers and scatters that do not look at the values).
+
+template <bool Aligned>
+inline __m128i load_bytes(const void* p) {
+  if constexpr (Aligned) return _mm_load_si128(static_cast<const __m128i*>(p));
+  else return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+template <bool Aligned>
+inline void store_bytes(void* p, __m128i v) {
+  if constexpr (Aligned) _mm_store_si128(static_cast<__m128i*>(p), v);
+  else _mm_storeu_si128(static_cast<__m128i*>(p), v);
 }
 #endif  // BVR_HAS_SSE2
 

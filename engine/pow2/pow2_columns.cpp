@@ -219,7 +219,7 @@ void gather_twiddle_c(const float* src, float* work, const float* records, ptrdi
       // (the address is only a hint and never dereferenced).
       _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + uintptr_t(32 * stride)),
                    _MM_HINT_NTA);
-      cmul<Fwd>(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _mm_load_ps(w), _mm_load_ps(w + 4), pr[k], pi[k]);
+      cmul<Fwd>(load<false>(p), load<false>(p + 4), _mm_load_ps(w), _mm_load_ps(w + 4), pr[k], pi[k]);
     }
     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(records + 8 * t) + 128), _MM_HINT_NTA);
     _MM_TRANSPOSE4_PS(pr[0], pr[1], pr[2], pr[3]);

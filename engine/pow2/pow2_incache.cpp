@@ -4,7 +4,9 @@
 // passes from order 4 on.
 #include "engine/pow2/pow2_incache.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/pow2/pow2_passes_c.h"
 #include "engine/pow2/pow2_passes_z.h"
@@ -16,11 +18,8 @@ BVR_BEGIN
 
 namespace {
 
-inline int order_of(ptrdiff_t n) {
-  int l = 0;
-  while ((ptrdiff_t{1} << l) < n) ++l;
-  return l;
-}
+// log2 of a power of two.
+inline int order_of(ptrdiff_t n) { return std::countr_zero(static_cast<uint64_t>(n)); }
 
 // ---------------------------------------------------------------------------
 // Single precision. Position p of the bit-reversed order holds x[rev_L(p)];

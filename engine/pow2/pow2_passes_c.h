@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pow2/pow2_butterfly.h"
 #include "engine/simd/simd128.h"
 
 BVR_BEGIN
@@ -81,25 +82,7 @@ inline void r4(v4& a0r, v4& a0i, v4& a1r, v4& a1i, v4& a2r, v4& a2i, v4& a3r, v4
   cmul<Fwd>(a1r, a1i, w2r, w2i, y1r, y1i);
   cmul<Fwd>(a2r, a2i, w1r, w1i, y2r, y2i);
   cmul<Fwd>(a3r, a3i, w3r, w3i, y3r, y3i);
-  const v4 s01r = add(a0r, y1r), s01i = add(a0i, y1i);
-  const v4 d01r = sub(a0r, y1r), d01i = sub(a0i, y1i);
-  const v4 s23r = add(y2r, y3r), s23i = add(y2i, y3i);
-  const v4 d23r = sub(y2r, y3r), d23i = sub(y2i, y3i);
-  a0r = add(s01r, s23r);
-  a0i = add(s01i, s23i);
-  a2r = sub(s01r, s23r);
-  a2i = sub(s01i, s23i);
-  if constexpr (Fwd) {  // a1 = d01 - i d23, a3 = d01 + i d23
-    a1r = add(d01r, d23i);
-    a1i = sub(d01i, d23r);
-    a3r = sub(d01r, d23i);
-    a3i = add(d01i, d23r);
-  } else {
-    a1r = sub(d01r, d23i);
-    a1i = add(d01i, d23r);
-    a3r = add(d01r, d23i);
-    a3i = sub(d01i, d23r);
-  }
+  pow2::r4_combine<Fwd>(a0r, a0i, a1r, a1i, a2r, a2i, a3r, a3i, y1r, y1i, y2r, y2i, y3r, y3i);
 }
 
 // Stores a split group (r, i) at p as four interleaved pairs.
@@ -287,7 +270,7 @@ inline void interleave_groups(const float* src, float* dst, ptrdiff_t count) {
 
 // Split groups copied unchanged from the aligned array src into dst.
 inline void copy_groups(const float* src, float* dst, ptrdiff_t count) {
-  for (ptrdiff_t o = 0; o < 2 * count; o += 4) _mm_storeu_ps(dst + o, _mm_load_ps(src + o));
+  for (ptrdiff_t o = 0; o < 2 * count; o += 4) store<false>(dst + o, load<true>(src + o));
 }
 
 }  // namespace pow2c

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pow2/pow2_butterfly.h"
 #include "engine/simd/simd128.h"
 
 BVR_BEGIN
@@ -53,25 +54,7 @@ inline void r4(v2& a0r, v2& a0i, v2& a1r, v2& a1i, v2& a2r, v2& a2i, v2& a3r, v2
   cmul<Fwd>(a1r, a1i, _mm_load_pd(w + 4), _mm_load_pd(w + 6), y1r, y1i);
   cmul<Fwd>(a2r, a2i, _mm_load_pd(w), _mm_load_pd(w + 2), y2r, y2i);
   cmul<Fwd>(a3r, a3i, _mm_load_pd(w + 8), _mm_load_pd(w + 10), y3r, y3i);
-  const v2 s01r = add(a0r, y1r), s01i = add(a0i, y1i);
-  const v2 d01r = sub(a0r, y1r), d01i = sub(a0i, y1i);
-  const v2 s23r = add(y2r, y3r), s23i = add(y2i, y3i);
-  const v2 d23r = sub(y2r, y3r), d23i = sub(y2i, y3i);
-  a0r = add(s01r, s23r);
-  a0i = add(s01i, s23i);
-  a2r = sub(s01r, s23r);
-  a2i = sub(s01i, s23i);
-  if constexpr (Fwd) {
-    a1r = add(d01r, d23i);
-    a1i = sub(d01i, d23r);
-    a3r = sub(d01r, d23i);
-    a3i = add(d01i, d23r);
-  } else {
-    a1r = sub(d01r, d23i);
-    a1i = add(d01i, d23r);
-    a3r = add(d01r, d23i);
-    a3i = sub(d01i, d23r);
-  }
+  pow2::r4_combine<Fwd>(a0r, a0i, a1r, a1i, a2r, a2i, a3r, a3i, y1r, y1i, y2r, y2i, y3r, y3i);
 }
 
 // One butterfly of two elements per quarter at p, quarters s doubles apart,

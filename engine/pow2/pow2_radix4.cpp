@@ -4,7 +4,9 @@
 // precision in the SSE build).
 #include "engine/pow2/pow2_radix4.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/pow2/pow2_passes_c.h"
 #include "engine/pow2/pow2_passes_z.h"
@@ -14,11 +16,8 @@ BVR_BEGIN
 
 namespace {
 
-inline int order_of(ptrdiff_t n) {
-  int l = 0;
-  while ((ptrdiff_t{1} << l) < n) ++l;
-  return l;
-}
+// log2 of a power of two.
+inline int order_of(ptrdiff_t n) { return std::countr_zero(static_cast<uint64_t>(n)); }
 
 // ---------------------------------------------------------------------------
 // x87 family: interleaved, in place, every level spelled out for the lengths

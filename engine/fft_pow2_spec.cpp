@@ -44,7 +44,6 @@ template <>
 struct prec<float> {
   using spec_type = fft_pow2_spec_s;
   static constexpr int32_t complex_tag = fft_tag_pow2_c;
-  static constexpr int32_t real_tag = fft_tag_pow2_s;
   static constexpr int limit = traits::pow2_limit_c;
   static constexpr bool has_work = traits::pow2_work_c;
   static constexpr int pair_table_from = traits::pow2_pair_table_from_c;
@@ -64,7 +63,6 @@ template <>
 struct prec<double> {
   using spec_type = fft_pow2_spec_d;
   static constexpr int32_t complex_tag = fft_tag_pow2_z;
-  static constexpr int32_t real_tag = fft_tag_pow2_d;
   static constexpr int limit = traits::pow2_limit_z;
   static constexpr bool has_work = traits::pow2_work_z;
   static constexpr int pair_table_from = traits::pow2_pair_table_from_z;

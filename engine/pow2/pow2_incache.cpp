@@ -119,12 +119,6 @@ void gather16_single(const float* src, float* out, ptrdiff_t n, const int32_t* r
   }
 }
 
-// Interleaved split group stored at p (any alignment of a float).
-inline void put_group(float* p, v4 r, v4 i) {
-  if (aligned16(p)) store_interleaved<true>(p, r, i);
-  else store_interleaved<false>(p, r, i);
-}
-
 // n = 8: y = DFT4(x0, x2, x4, x6), z = DFT4(x1, x3, x5, x7), X_k = y_k + w^k z_k,
 // X_k+4 = y_k - w^k z_k. Every input is read before dst is written.
 template <bool Fwd>
@@ -134,24 +128,26 @@ void eight_point(const float* src, float* dst) {
   quad_single<Fwd>(src, 1, 8, zr, zi);
   cmul<Fwd>(zr, zi, w8_re(), w8_im(), tr, ti);
   const v4 ar = add(yr, tr), ai = add(yi, ti), br = sub(yr, tr), bi = sub(yi, ti);
-  put_group(dst, ar, ai);
-  put_group(dst + 8, br, bi);
+  put_interleaved(dst, ar, ai);
+  put_interleaved(dst + 8, br, bi);
 }
 
-// n = 16, inverse: four four-point transforms of the bit-reversed quads
-// and the level-16 butterflies, straight from src into dst.
-void sixteen_inverse(const float* src, float* dst, const float* w) {
+// n = 16: four four-point transforms of the bit-reversed quads and the
+// level-16 butterflies, straight from src into dst (the inverse of the builds
+// with traits::pow2_direct16_inv_c).
+template <bool Fwd>
+void sixteen_point(const float* src, float* dst, const float* w) {
   v4 q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i;
-  quad_single<false>(src, 0, 16, q0r, q0i);
-  quad_single<false>(src, 2, 16, q1r, q1i);
-  quad_single<false>(src, 1, 16, q2r, q2i);
-  quad_single<false>(src, 3, 16, q3r, q3i);
-  r4<false>(q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
+  quad_single<Fwd>(src, 0, 16, q0r, q0i);
+  quad_single<Fwd>(src, 2, 16, q1r, q1i);
+  quad_single<Fwd>(src, 1, 16, q2r, q2i);
+  quad_single<Fwd>(src, 3, 16, q3r, q3i);
+  r4<Fwd>(q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
             _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
-  put_group(dst, q0r, q0i);
-  put_group(dst + 8, q1r, q1i);
-  put_group(dst + 16, q2r, q2i);
-  put_group(dst + 24, q3r, q3i);
+  put_interleaved(dst, q0r, q0i);
+  put_interleaved(dst + 8, q1r, q1i);
+  put_interleaved(dst + 16, q2r, q2i);
+  put_interleaved(dst + 24, q3r, q3i);
 }
 
 template <bool Fwd>
@@ -160,7 +156,7 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
   if constexpr (traits::pow2_direct8_c) {
     if (n == 8) return eight_point<Fwd>(src, dst);
     if constexpr (traits::pow2_direct16_inv_c && !Fwd) {
-      if (n == 16) return sixteen_inverse(src, dst, tw);
+      if (n == 16) return sixteen_point<Fwd>(src, dst, tw);
     }
   }
   // The intermediate area: dst when it is a distinct aligned array.

@@ -92,6 +92,12 @@ inline void store_interleaved(float* p, v4 r, v4 i) {
   store<Aligned>(p + 4, _mm_unpackhi_ps(r, i));
 }
 
+// The same at p of any alignment of a float.
+inline void put_interleaved(float* p, v4 r, v4 i) {
+  if (aligned16(p)) store_interleaved<true>(p, r, i);
+  else store_interleaved<false>(p, r, i);
+}
+
 // Stores a split group (r, i) at p as it is or, when `interleave` is 1, as
 // four interleaved pairs (the last pass of a transform that leaves natural
 // interleaved output).

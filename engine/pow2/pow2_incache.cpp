@@ -182,7 +182,8 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
       gather8_single<Fwd>(src, b, n, rev);
     }
     m = 8;
-  } else if (order >= traits::pow2_gather16_from_c) {
+  } else if (traits::pow2_gather16_from_c <= 4 || order >= traits::pow2_gather16_from_c) {
+    // (from 4: every even order of the kernel)
     gather16_single<Fwd>(src, b, n, rev, t);
     t += 24;
     m = 16;

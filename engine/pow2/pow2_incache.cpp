@@ -143,7 +143,7 @@ void sixteen_point(const float* src, float* dst, const float* w) {
   quad_single<Fwd>(src, 1, 16, q2r, q2i);
   quad_single<Fwd>(src, 3, 16, q3r, q3i);
   r4<Fwd>(q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
-            _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
+          _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
   put_interleaved(dst, q0r, q0i);
   put_interleaved(dst + 8, q1r, q1i);
   put_interleaved(dst + 16, q2r, q2i);

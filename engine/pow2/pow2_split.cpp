@@ -253,7 +253,9 @@ void columns_x87(const spec_t<Real>* spec, Real* data, int32_t s, ptrdiff_t a, v
         }
       }
     }
-    for (ptrdiff_t i = 0; i < 4; ++i) pow2::radix4<Real, Fwd>(w + 2 * i * rows, static_cast<int32_t>(rows), ct, nullptr, 0);
+    for (ptrdiff_t i = 0; i < 4; ++i) {
+      pow2::radix4<Real, Fwd>(w + 2 * i * rows, static_cast<int32_t>(rows), ct, nullptr, 0);
+    }
     for (ptrdiff_t u = 0; u < rows; ++u) {
       Real* x = data + 2 * (u * a + q0);
       for (ptrdiff_t i = 0; i < 4; ++i) {

@@ -35,7 +35,6 @@ template <>
 struct prec<float> {
   using spec_type = fft_pow2_spec_s;
   static constexpr int32_t complex_tag = fft_tag_pow2_c;
-  static constexpr int32_t real_tag = fft_tag_pow2_s;
   static constexpr int limit = traits::pow2_limit_c;
   static constexpr bool has_work = traits::pow2_work_c;
   static constexpr int pair_table_from = traits::pow2_pair_table_from_c;
@@ -44,10 +43,10 @@ struct prec<float> {
   static void* twiddles(int32_t m, const float* s, int32_t so, float* out) {
     return BVR_SFX(fft_twiddles_radix4_c)(m, s, so, out);
   }
-  static void large_sizes(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
-    BVR_SFX(fft_get_size_large_c)(k, table, init, work);
+  static void split_sizes(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
+    BVR_SFX(fft_get_size_split_c)(k, table, init, work);
   }
-  static void* large_init(fft_pow2_spec* spec, int32_t k, const float* s, int32_t so, void* area, void* scratch) {
+  static void* split_init(fft_pow2_spec* spec, int32_t k, const float* s, int32_t so, void* area, void* scratch) {
     return BVR_SFX(fft_init_tables_c)(spec, k, s, so, area, scratch);
   }
 };
@@ -55,7 +54,6 @@ template <>
 struct prec<double> {
   using spec_type = fft_pow2_spec_d;
   static constexpr int32_t complex_tag = fft_tag_pow2_z;
-  static constexpr int32_t real_tag = fft_tag_pow2_d;
   static constexpr int limit = traits::pow2_limit_z;
   static constexpr bool has_work = traits::pow2_work_z;
   static constexpr int pair_table_from = traits::pow2_pair_table_from_z;
@@ -64,10 +62,10 @@ struct prec<double> {
   static void* twiddles(int32_t m, const double* s, int32_t so, double* out) {
     return BVR_SFX(fft_twiddles_radix4_z)(m, s, so, out);
   }
-  static void large_sizes(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
-    BVR_SFX(fft_get_size_large_z)(k, table, init, work);
+  static void split_sizes(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
+    BVR_SFX(fft_get_size_split_z)(k, table, init, work);
   }
-  static void* large_init(fft_pow2_spec* spec, int32_t k, const double* s, int32_t so, void* area, void* scratch) {
+  static void* split_init(fft_pow2_spec* spec, int32_t k, const double* s, int32_t so, void* area, void* scratch) {
     return BVR_SFX(fft_init_tables_z)(spec, k, s, so, area, scratch);
   }
 };
@@ -77,15 +75,15 @@ struct prec<double> {
 // - up to the build's limit: radix-4 twiddles ceil32(E m + E) and work
 //   ceil32(E m) (E the complex size; no work in the builds whose kernels need
 //   none);
-// - above it (the large-order split driver): the tables, scratch and work
-//   that the large-order sizer reports.
+// - above it (the split driver): the tables, scratch and work
+//   that the split sizer reports.
 template <class Real>
 int32_t table_size(int32_t k, int64_t* table, int64_t* init, int64_t* work) {
   constexpr int64_t e = 2 * sizeof(Real);
   const int64_t m = int64_t{1} << k;
   const int64_t bitrev_room = ceil32(4 * (m / 4) + 4);
   if (k > prec<Real>::limit) {
-    prec<Real>::large_sizes(k, table, init, work);
+    prec<Real>::split_sizes(k, table, init, work);
     *table += bitrev_room;
     return fft_sts_ok;
   }
@@ -139,7 +137,7 @@ int32_t get_size(int32_t order, int32_t norm, int32_t* spec_bytes, int32_t* init
 
 // Twiddle init of the complex order k: bit-reversal data at the table area
 // start, the radix-4 twiddles at the next 32-byte boundary, the work size.
-// Above the build's limit the large-order initialiser lays out the tables of
+// Above the build's limit the split initialiser lays out the tables of
 // the split decomposition behind the room of the bit-reversal data (m bytes,
 // up to the next 32-byte boundary, 32 bytes more), with init_next (the init
 // memory behind the sine table) as its scratch.
@@ -152,15 +150,13 @@ void* twiddle_init(fft_pow2_spec* handle, int32_t k, const Real* sine, int32_t s
   if (k > prec<Real>::limit) {
     const ptrdiff_t m = ptrdiff_t{1} << k;
     void* area = static_cast<unsigned char*>(align32(static_cast<unsigned char*>(table_area) + m)) + 32;
-    return prec<Real>::large_init(handle, k, sine, sine_order, area, init_next);
+    return prec<Real>::split_init(handle, k, sine, sine_order, area, init_next);
   }
+  // The pair table from the build's first order for it (its bit reversal
+  // walks pairs there), the index table below.
   void* next;
-  if constexpr (traits::level >= 2) {
-    next = fft_bitrev_table(k, bitrev);
-  } else {
-    if (k >= prec<Real>::pair_table_from) next = fft_bitrev_pair_table_sse(k, bitrev);
-    else next = fft_bitrev_table_sse(k, bitrev);
-  }
+  if (k >= prec<Real>::pair_table_from) next = fft_bitrev_pair_table_sse(k, bitrev);
+  else next = fft_bitrev_table(k, bitrev);
   spec->twiddles = next;
   next = prec<Real>::twiddles(k, sine, sine_order, static_cast<Real*>(next));
   const int64_t m = int64_t{1} << k;

@@ -1,17 +1,14 @@
-// Bit-reversal permutations of every build: the block scheme of the SIMD builds
-// (SSE3, SSSE3, SSE2) over the bit-reversal index table, and the pair-list
-// scheme of the SSE and generic builds over the bit-reversal pair table.
+// Bit-reversal permutations of every build: the block scheme over the
+// bit-reversal index table, which moves its values through SSE2 registers
+// (the builds with SSE2), and the pair-list scheme over the bit-reversal pair
+// table (the builds without).
 #include "engine/pow2/pow2_bitrev.h"
 
 #include <cstddef>
 #include <cstring>
 
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
-
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
 
 BVR_BEGIN
 
@@ -104,12 +101,18 @@ void pair_inplace(Real* a, ptrdiff_t n, const int32_t* table) {
 }
 
 // ---------------------------------------------------------------------------
-// Block scheme (SIMD builds). With Q = n/4, block m (m < n/16) is the run of
+// Block scheme (builds with SSE2). With Q = n/4, block m (m < n/16) is the run of
 // four values at s Q + 4m in each quarter s; it maps onto block m* =
 // rev_{L-4}(m), whose first element is table[m]/2, as
 // out[q Q + 4m* + u] = in[rho(u) Q + 4m + rho(q)] with rho = (0, 2, 1, 3).
 
-#if BVR_BUILD >= 2
+// The traits name the pair-list scheme by a walk of 0.
+static_assert((traits::pow2_bitrev_walk > 0) == BVR_HAS_SSE2, "the block scheme runs in the builds with SSE2");
+
+#if BVR_HAS_SSE2
+
+using simd::load;
+using simd::store;
 
 constexpr int rho[4] = {0, 2, 1, 3};
 
@@ -133,23 +136,12 @@ struct block_c {
 };
 
 template <bool Aligned>
-inline __m128 ld(const float* p) {
-  if constexpr (Aligned) return _mm_load_ps(p);
-  else return _mm_loadu_ps(p);
-}
-template <bool Aligned>
-inline void st(float* p, __m128 v) {
-  if constexpr (Aligned) _mm_store_ps(p, v);
-  else _mm_storeu_ps(p, v);
-}
-
-template <bool Aligned>
 inline block_c read_c(const float* a, ptrdiff_t at, ptrdiff_t q) {
   block_c b;
   const float* r = a + 2 * at;
   for (int s = 0; s < 4; ++s, r += 2 * q) {
-    b.lo[s] = ld<Aligned>(r);
-    b.hi[s] = ld<Aligned>(r + 4);
+    b.lo[s] = load<Aligned>(r);
+    b.hi[s] = load<Aligned>(r + 4);
   }
   return b;
 }
@@ -160,17 +152,17 @@ inline block_c read_c(const float* a, ptrdiff_t at, ptrdiff_t q) {
 template <bool Aligned>
 inline void write_c(float* a, ptrdiff_t at, ptrdiff_t q, const block_c& b) {
   float* r = a + 2 * at;
-  st<Aligned>(r, _mm_movelh_ps(b.lo[0], b.lo[2]));
-  st<Aligned>(r + 4, _mm_movelh_ps(b.lo[1], b.lo[3]));
+  store<Aligned>(r, _mm_movelh_ps(b.lo[0], b.lo[2]));
+  store<Aligned>(r + 4, _mm_movelh_ps(b.lo[1], b.lo[3]));
   r += 2 * q;
-  st<Aligned>(r, _mm_movelh_ps(b.hi[0], b.hi[2]));
-  st<Aligned>(r + 4, _mm_movelh_ps(b.hi[1], b.hi[3]));
+  store<Aligned>(r, _mm_movelh_ps(b.hi[0], b.hi[2]));
+  store<Aligned>(r + 4, _mm_movelh_ps(b.hi[1], b.hi[3]));
   r += 2 * q;
-  st<Aligned>(r, _mm_movehl_ps(b.lo[2], b.lo[0]));
-  st<Aligned>(r + 4, _mm_movehl_ps(b.lo[3], b.lo[1]));
+  store<Aligned>(r, _mm_movehl_ps(b.lo[2], b.lo[0]));
+  store<Aligned>(r + 4, _mm_movehl_ps(b.lo[3], b.lo[1]));
   r += 2 * q;
-  st<Aligned>(r, _mm_movehl_ps(b.hi[2], b.hi[0]));
-  st<Aligned>(r + 4, _mm_movehl_ps(b.hi[3], b.hi[1]));
+  store<Aligned>(r, _mm_movehl_ps(b.hi[2], b.hi[0]));
+  store<Aligned>(r + 4, _mm_movehl_ps(b.hi[3], b.hi[1]));
 }
 
 // Double precision: a register holds one complex value.
@@ -184,7 +176,7 @@ inline block_z read_z(const double* a, ptrdiff_t at, ptrdiff_t q) {
   for (int s = 0; s < 4; ++s)
     for (int t = 0; t < 4; ++t) {
       const double* p = a + 2 * (at + s * q + t);
-      b.x[s][t] = Aligned ? _mm_load_pd(p) : _mm_loadu_pd(p);
+      b.x[s][t] = load<Aligned>(p);
     }
   return b;
 }
@@ -194,8 +186,7 @@ inline void write_z(double* a, ptrdiff_t at, ptrdiff_t q, const block_z& b) {
   for (int r = 0; r < 4; ++r)
     for (int u = 0; u < 4; ++u) {
       double* p = a + 2 * (at + r * q + u);
-      if constexpr (Aligned) _mm_store_pd(p, b.x[rho[u]][rho[r]]);
-      else _mm_storeu_pd(p, b.x[rho[u]][rho[r]]);
+      store<Aligned>(p, b.x[rho[u]][rho[r]]);
     }
 }
 
@@ -223,8 +214,6 @@ struct block_ops<double> {
     write_z<A>(a, at, q, b);
   }
 };
-
-inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 
 template <class Real, bool Aligned>
 void block_copy(const Real* in, Real* out, ptrdiff_t n, const int32_t* table) {
@@ -266,22 +255,22 @@ void block_inplace(Real* a, ptrdiff_t n, const int32_t* table) {
 template <class Real>
 void simd_copy(const Real* in, Real* out, ptrdiff_t n, const int32_t* table) {
   if (n == 8) return eight_copy(in, out);
-  if (aligned16(in) && aligned16(out)) block_copy<Real, true>(in, out, n, table);
+  if (simd::aligned16(in) && simd::aligned16(out)) block_copy<Real, true>(in, out, n, table);
   else block_copy<Real, false>(in, out, n, table);
 }
 
 template <class Real>
 void simd_inplace(Real* a, ptrdiff_t n, const int32_t* table) {
   if (n == 8) return eight_inplace(a);
-  if (aligned16(a)) block_inplace<Real, true>(a, n, table);
+  if (simd::aligned16(a)) block_inplace<Real, true>(a, n, table);
   else block_inplace<Real, false>(a, n, table);
 }
 
-#endif
+#endif  // BVR_HAS_SSE2
 
 }  // namespace
 
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
 void BVR_SFX(fft_bitrev_copy_c)(const float* src, float* dst, int32_t n, const int32_t* table) {
   simd_copy(src, dst, n, table);
 }

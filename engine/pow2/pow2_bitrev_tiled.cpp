@@ -1,28 +1,24 @@
 // Tiled bit reversal of the SSE3, SSSE3 and SSE2 builds (see
 // pow2_bitrev_tiled.h): square tiles are loaded into the work buffer, their
 // in-tile index reversed there, and stored into the partner tile's place.
-// The three builds share this code; the SSE and generic builds compile none
-// of it.
+// The three builds share this code (it moves values through SSE2 registers);
+// the SSE and generic builds compile none of it.
 #include "engine/pow2/pow2_bitrev_tiled.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/pow2/pow2_columns.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
-
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
 
 BVR_BEGIN
 
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
 
 namespace {
 
-inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+using simd::aligned16;
 
 // ---------------------------------------------------------------------------
 // In-tile permutation of count = 2^(2b) elements. With h = count/2 an index
@@ -37,11 +33,8 @@ template <bool Aligned>
 void tile_bitrev_c(float* buf, ptrdiff_t count, const int32_t* w) {
   if (count < 4) return;
   const ptrdiff_t h = count / 2;
-  auto ld = [buf](ptrdiff_t e) { return Aligned ? _mm_load_ps(buf + 2 * e) : _mm_loadu_ps(buf + 2 * e); };
-  auto st = [buf](ptrdiff_t e, __m128 v) {
-    if constexpr (Aligned) _mm_store_ps(buf + 2 * e, v);
-    else _mm_storeu_ps(buf + 2 * e, v);
-  };
+  auto ld = [buf](ptrdiff_t e) { return simd::load<Aligned>(buf + 2 * e); };
+  auto st = [buf](ptrdiff_t e, __m128 v) { simd::store<Aligned>(buf + 2 * e, v); };
   for (; w[0] != 0; w += 2) {
     const ptrdiff_t i = w[0] / 2, j = w[1] / 2;
     const __m128 x = ld(i), y = ld(h + i), z = ld(j), v = ld(h + j);
@@ -67,11 +60,8 @@ template <bool Aligned>
 void tile_bitrev_z(double* buf, ptrdiff_t count, const int32_t* w) {
   if (count < 4) return;
   const ptrdiff_t h = count / 2;
-  auto ld = [buf](ptrdiff_t e) { return Aligned ? _mm_load_pd(buf + 2 * e) : _mm_loadu_pd(buf + 2 * e); };
-  auto st = [buf](ptrdiff_t e, __m128d v) {
-    if constexpr (Aligned) _mm_store_pd(buf + 2 * e, v);
-    else _mm_storeu_pd(buf + 2 * e, v);
-  };
+  auto ld = [buf](ptrdiff_t e) { return simd::load<Aligned>(buf + 2 * e); };
+  auto st = [buf](ptrdiff_t e, __m128d v) { simd::store<Aligned>(buf + 2 * e, v); };
   for (; w[0] != 0; w += 2) {
     const ptrdiff_t i = w[0] / 2, j = w[1] / 2;
     const __m128d a0 = ld(i), a1 = ld(i + 1), b0 = ld(h + i), b1 = ld(h + i + 1);
@@ -171,16 +161,16 @@ void tiled_copy(const Real* src, Real* dst, int32_t n, const int32_t* table, voi
 // The tile load and store are the column step's gather and scatter on a
 // square of S x S elements; the scatter copies unchanged (interleave 0).
 void BVR_SFX(fft_tile_load_c)(const float* tile, float* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_gather_c)(tile, buffer, row_stride, 1 << b, 1 << b);
+  BVR_SFX(fft_split_cols_gather_c)(tile, buffer, row_stride, 1 << b, 1 << b);
 }
 void BVR_SFX(fft_tile_load_z)(const double* tile, double* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_gather_z)(tile, buffer, row_stride, 1 << b, 1 << b);
+  BVR_SFX(fft_split_cols_gather_z)(tile, buffer, row_stride, 1 << b, 1 << b);
 }
 void BVR_SFX(fft_tile_store_c)(float* tile, const float* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_scatter_c)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
+  BVR_SFX(fft_split_cols_scatter_c)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
 }
 void BVR_SFX(fft_tile_store_z)(double* tile, const double* buffer, int32_t b, int32_t row_stride) {
-  BVR_SFX(fft_large_cols_scatter_z)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
+  BVR_SFX(fft_split_cols_scatter_z)(tile, buffer, row_stride, 1 << b, 1 << b, 0);
 }
 
 void BVR_SFX(fft_tile_bitrev_c)(float* buffer, int32_t count, const int32_t* pair_table) {
@@ -212,8 +202,10 @@ void BVR_SFX(fft_bitrev_tiled_copy_inv_z)(const double* src, double* dst, int32_
                                           void* work) {
   tiled_copy(src, dst, n, table, work);
 }
-#if BVR_BUILD != 3
-// The SSE3 single-precision driver has no copy form: it copies first.
+// The SSE3 build's single-precision strategy has no copy form (its
+// traits::pow2_tiled_copy_max_c is 0): it copies first.
+static_assert((traits::pow2_tiled_copy_max_c == 0) == BVR_BUILD_IS_SSE3, "single-precision tiled copy");
+#if !BVR_BUILD_IS_SSE3
 void BVR_SFX(fft_bitrev_tiled_copy_c)(const float* src, float* dst, int32_t n, const int32_t* table, void* work) {
   tiled_copy(src, dst, n, table, work);
 }
@@ -223,6 +215,6 @@ void BVR_SFX(fft_bitrev_tiled_copy_inv_c)(const float* src, float* dst, int32_t 
 }
 #endif
 
-#endif  // BVR_BUILD >= 2
+#endif  // BVR_HAS_SSE2
 
 BVR_END

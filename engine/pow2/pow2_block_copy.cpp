@@ -3,8 +3,9 @@
 // 64 bytes per step with aligned stores, choosing its loads by the source's
 // alignment; copies that are large against the processor's largest cache are
 // streamed past it with non-temporal stores. The builds differ in their short
-// copies, their thresholds and their unaligned-source loops; the SSE and
-// generic builds compile none of this.
+// copies and their thresholds (each build's own choice, named by the build)
+// and in their unaligned-source loops (by the instructions they have); the
+// SSE and generic builds, without SSE2, compile none of this.
 #include "engine/pow2/pow2_block_copy.h"
 
 #include <cstddef>
@@ -13,22 +14,16 @@
 
 #include "engine/fft_spec.h"
 #include "engine/fft_vector.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
-#if BVR_BUILD == 3
-#include <pmmintrin.h>
-#endif
-#if BVR_BUILD == 4
+#if BVR_HAS_SSSE3
 #include <tmmintrin.h>
 #endif
 
 BVR_BEGIN
 
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
 
 namespace {
 
@@ -36,10 +31,10 @@ using byte = unsigned char;
 
 inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-#if BVR_BUILD == 2
+#if BVR_BUILD_IS_SSE2
 constexpr int32_t ask_from = fft_copy_bytes_ask_from_sse2;
 constexpr ptrdiff_t touch_step = 32;  // one source read per 32 bytes before streaming
-#elif BVR_BUILD == 3
+#elif BVR_BUILD_IS_SSE3
 constexpr int32_t ask_from = fft_copy_bytes_ask_from_sse3;
 constexpr ptrdiff_t touch_step = 64;
 #else
@@ -47,10 +42,10 @@ constexpr int32_t ask_from = fft_copy_bytes_ask_from_ssse3;
 constexpr ptrdiff_t touch_step = 64;
 #endif
 
-inline __m128i load_a(const byte* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i load_u(const byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store_a(byte* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
-inline void store_u(byte* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load_a(const byte* p) { return simd::load_i<true>(p); }
+inline __m128i load_u(const byte* p) { return simd::load_i<false>(p); }
+inline void store_a(byte* p, __m128i v) { simd::store_i<true>(p, v); }
+inline void store_u(byte* p, __m128i v) { simd::store_i<false>(p, v); }
 
 template <int Bytes>
 inline void move(byte* d, const byte* s) {
@@ -60,7 +55,7 @@ inline void move(byte* d, const byte* s) {
 // ---------------------------------------------------------------------------
 // Short copies (fewer than 64 bytes)
 
-#if BVR_BUILD == 4
+#if BVR_BUILD_IS_SSSE3
 // Forwards in pieces of 32, 16 and 8 bytes (8-byte moves) and 4 bytes, then
 // the last 1 to 3 bytes from the end.
 void copy_short(const byte* s, byte* d, ptrdiff_t r) {
@@ -101,12 +96,12 @@ void copy_short(const byte* s, byte* d, ptrdiff_t r) {
 #endif
 
 // ---------------------------------------------------------------------------
-// Aligned source and destination (SSE3, SSSE3): the direction rule. With d the
+// Aligned source and destination (SSE3, SSSE3; SSE2 below): the direction rule. With d the
 // distance of the source's 4 KiB page offset above the destination's, a
 // forward copy lets the loads run just ahead of stores to the same page
 // offsets only when 1 <= d <= 160; otherwise the copy runs backwards.
 
-#if BVR_BUILD >= 3
+#if !BVR_BUILD_IS_SSE2
 inline void block64_a(const byte* s, byte* d) {
   const __m128i v0 = load_a(s), v1 = load_a(s + 16), v2 = load_a(s + 32), v3 = load_a(s + 48);
   store_a(d, v0);
@@ -189,7 +184,7 @@ inline bool runs_forward(const byte* s, const byte* d) {
 
 void copy_aligned(const byte* s, byte* d, ptrdiff_t r) {
   // The SSE3 copy runs short copies backwards whatever the distance.
-  const bool rule = BVR_BUILD == 4 || r >= 512;
+  const bool rule = BVR_BUILD_IS_SSSE3 || r >= 512;
   if (rule && runs_forward(s, d)) copy_aligned_forward(s, d, r);
   else copy_aligned_backward(s, d, r);
 }
@@ -225,32 +220,7 @@ void copy_unaligned_steps(const byte* s, byte* d, ptrdiff_t r, Load16 load16) {
   copy_short(s, d, r);
 }
 
-#if BVR_BUILD == 2
-// Each 16 bytes from two 8-byte loads, or from four 4-byte loads when the
-// source lies 4 bytes past an 8-byte boundary.
-void copy_unaligned(const byte* s, byte* d, ptrdiff_t r) {
-  if ((addr(s) & 7) == 4) {
-    copy_unaligned_steps(s, d, r, [](const byte* p) {
-      int32_t w[4];
-      std::memcpy(w, p, 16);
-      const __m128i lo = _mm_unpacklo_epi32(_mm_cvtsi32_si128(w[0]), _mm_cvtsi32_si128(w[1]));
-      const __m128i hi = _mm_unpacklo_epi32(_mm_cvtsi32_si128(w[2]), _mm_cvtsi32_si128(w[3]));
-      return _mm_unpacklo_epi64(lo, hi);
-    });
-  } else {
-    copy_unaligned_steps(s, d, r, [](const byte* p) {
-      const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-      const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8));
-      return _mm_unpacklo_epi64(lo, hi);
-    });
-  }
-}
-#elif BVR_BUILD == 3
-// Loads that never split a cache-line access.
-void copy_unaligned(const byte* s, byte* d, ptrdiff_t r) {
-  copy_unaligned_steps(s, d, r, [](const byte* p) { return _mm_lddqu_si128(reinterpret_cast<const __m128i*>(p)); });
-}
-#else
+#if BVR_HAS_SSSE3
 // A source 4, 8 or 12 bytes past a 16-byte boundary is read with aligned loads
 // and each 16-byte store is put together from two neighbouring loads. The
 // first 16 bytes are copied with an unaligned load, so that no aligned load
@@ -287,6 +257,31 @@ void copy_unaligned(const byte* s, byte* d, ptrdiff_t r) {
       return copy_shifted<12>(s, d, r);
     default:
       return copy_unaligned_steps(s, d, r, load_u);
+  }
+}
+#elif BVR_HAS_SSE3
+// Loads that never split a cache-line access.
+void copy_unaligned(const byte* s, byte* d, ptrdiff_t r) {
+  copy_unaligned_steps(s, d, r, [](const byte* p) { return _mm_lddqu_si128(reinterpret_cast<const __m128i*>(p)); });
+}
+#else
+// Each 16 bytes from two 8-byte loads, or from four 4-byte loads when the
+// source lies 4 bytes past an 8-byte boundary.
+void copy_unaligned(const byte* s, byte* d, ptrdiff_t r) {
+  if ((addr(s) & 7) == 4) {
+    copy_unaligned_steps(s, d, r, [](const byte* p) {
+      int32_t w[4];
+      std::memcpy(w, p, 16);
+      const __m128i lo = _mm_unpacklo_epi32(_mm_cvtsi32_si128(w[0]), _mm_cvtsi32_si128(w[1]));
+      const __m128i hi = _mm_unpacklo_epi32(_mm_cvtsi32_si128(w[2]), _mm_cvtsi32_si128(w[3]));
+      return _mm_unpacklo_epi64(lo, hi);
+    });
+  } else {
+    copy_unaligned_steps(s, d, r, [](const byte* p) {
+      const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8));
+      return _mm_unpacklo_epi64(lo, hi);
+    });
   }
 }
 #endif
@@ -333,7 +328,7 @@ void copy_streaming(const byte* s, byte* d, ptrdiff_t r) {
 
 void copy_from_aligned_dst(const byte* s, byte* d, ptrdiff_t r, bool aligned_on_entry) {
   const bool src_aligned = (addr(s) & 15) == 0;
-#if BVR_BUILD == 2
+#if BVR_BUILD_IS_SSE2
   if (BVR_SFX(fft_copy_bytes_streams)(static_cast<int32_t>(r))) return copy_streaming(s, d, r);
   // Aligned by the first piece and below the threshold: the unaligned-source
   // loop, whatever the source's alignment.
@@ -392,6 +387,6 @@ int32_t BVR_SFX(fft_copy_bytes_checked)(const void* src, void* dst, int32_t byte
   return fft_sts_ok;
 }
 
-#endif  // BVR_BUILD >= 2
+#endif  // BVR_HAS_SSE2
 
 BVR_END

@@ -1,4 +1,4 @@
-// Cache-aware block copy of the SSE3, SSSE3 and SSE2 builds: the large-order
+// Cache-aware block copy of the SSE3, SSSE3 and SSE2 builds: the split
 // drivers use it to copy an out-of-place input into the output array before
 // bit-reversing the output in place. The SSE and generic builds have none.
 //

@@ -1,7 +1,7 @@
 // Blocks path and radix-2 combine stages of the SSE and generic builds: the
 // x87 form (generic single and double, SSE double) and the SSE form (SSE
-// single). The other builds never meet a split entry of 0 and compile none of
-// this.
+// single). The builds with SSE2 never meet a split entry of 0 (their column
+// passes serve every level) and compile none of this.
 #include "engine/pow2/pow2_blocks.h"
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 BVR_BEGIN
 
-#if BVR_BUILD <= 1
+#if !BVR_HAS_SSE2
 
 namespace {
 
@@ -82,7 +82,7 @@ struct x87_leaf<double> {
   }
   static void scale(double f, double* p, int32_t count) { BVR_SFX(fft_scale_vec_d)(f, p, count); }
 };
-#if BVR_BUILD == 0
+#if !BVR_SIMD_SINGLE
 template <>
 struct x87_leaf<float> {
   using spec_type = fft_pow2_spec_s;
@@ -90,10 +90,10 @@ struct x87_leaf<float> {
   static constexpr int32_t seg_reals = 256;
   template <bool Fwd>
   static void passes(float* p, const float* tw) {
-    if constexpr (Fwd) fft_radix4_fwd_c_gen(p, int32_t{block}, tw);
-    else fft_radix4_inv_c_gen(p, int32_t{block}, tw);
+    if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_c)(p, int32_t{block}, tw);
+    else BVR_SFX(fft_radix4_inv_c)(p, int32_t{block}, tw);
   }
-  static void scale(float f, float* p, int32_t count) { fft_scale_vec_s_gen(f, p, count); }
+  static void scale(float f, float* p, int32_t count) { BVR_SFX(fft_scale_vec_s)(f, p, count); }
 };
 #endif
 
@@ -115,9 +115,11 @@ void blocks_x87(const typename x87_leaf<Real>::spec_type* spec, Real* data, int3
 
 }  // namespace
 
-#endif  // BVR_BUILD <= 1
+#endif  // !BVR_HAS_SSE2
 
-#if BVR_BUILD == 1
+// The SSE build's own blocks form: single precision packed while double stays
+// on the x87 unit.
+#if BVR_BUILD_IS_SSE
 
 namespace {
 
@@ -156,7 +158,7 @@ void combine_c_sse_to(float* x, ptrdiff_t m, const float* table, int32_t interle
 
 template <bool Fwd>
 void combine_c_sse(float* x, int32_t m, const float* table, int32_t interleave) {
-  if (pow2c::aligned16(x)) combine_c_sse_to<Fwd, true>(x, m, table, interleave);
+  if (simd::aligned16(x)) combine_c_sse_to<Fwd, true>(x, m, table, interleave);
   else combine_c_sse_to<Fwd, false>(x, m, table, interleave);
 }
 
@@ -191,24 +193,24 @@ void fft_combine_radix2_fwd_c_sse(float* data, int32_t m, const float* table, in
 void fft_combine_radix2_inv_c_sse(float* data, int32_t m, const float* table, int32_t interleave) {
   combine_c_sse<false>(data, m, table, interleave);
 }
-void fft_large_fwd_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
+void fft_split_fwd_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
                                     void* work, int32_t interleave) {
   blocks_rec_c_sse<true>(spec, data, m, table, work, interleave);
 }
-void fft_large_inv_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
+void fft_split_inv_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
                                     void* work, int32_t interleave) {
   blocks_rec_c_sse<false>(spec, data, m, table, work, interleave);
 }
-void fft_large_fwd_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
+void fft_split_fwd_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
   blocks_rec_c_sse<true>(spec, data, n, static_cast<const float*>(spec->combine_twiddles), work, 1);
 }
-void fft_large_inv_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
+void fft_split_inv_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work) {
   blocks_rec_c_sse<false>(spec, data, n, static_cast<const float*>(spec->combine_twiddles), work, 1);
 }
-void fft_large_fwd_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_fwd_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, true>(spec, data, n);
 }
-void fft_large_inv_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_inv_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, false>(spec, data, n);
 }
 void fft_combine_radix2_fwd_z_sse(double* data, int32_t n, int32_t leaf, const double* table, int32_t seg_reals) {
@@ -218,20 +220,20 @@ void fft_combine_radix2_inv_z_sse(double* data, int32_t n, int32_t leaf, const d
   combine_x87<double, false>(data, n, leaf, table, seg_reals);
 }
 
-#endif  // BVR_BUILD == 1
+#endif  // BVR_BUILD_IS_SSE
 
-#if BVR_BUILD == 0
+#if BVR_BUILD_IS_GEN
 
-void fft_large_fwd_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
+void fft_split_fwd_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
   blocks_x87<float, true>(spec, data, n);
 }
-void fft_large_inv_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
+void fft_split_inv_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void*) {
   blocks_x87<float, false>(spec, data, n);
 }
-void fft_large_fwd_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_fwd_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, true>(spec, data, n);
 }
-void fft_large_inv_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
+void fft_split_inv_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void*) {
   blocks_x87<double, false>(spec, data, n);
 }
 void fft_combine_radix2_fwd_c(float* data, int32_t n, int32_t leaf, const float* table, int32_t seg_reals) {
@@ -247,6 +249,6 @@ void fft_combine_radix2_inv_z(double* data, int32_t n, int32_t leaf, const doubl
   combine_x87<double, false>(data, n, leaf, table, seg_reals);
 }
 
-#endif  // BVR_BUILD == 0
+#endif  // BVR_BUILD_IS_GEN
 
 BVR_END

@@ -1,4 +1,4 @@
-// Blocks path of the large-order split driver (SSE and generic builds): the
+// Blocks path of the split driver (SSE and generic builds): the
 // orders whose split entry is 0 (single precision 11 and 12, double precision
 // 10 and 11, as whole transforms or as rows of a split level) are computed as
 // leaf blocks transformed by the radix-4 passes and joined by radix-2
@@ -40,10 +40,10 @@
 namespace bvr {
 
 namespace gen {
-void fft_large_fwd_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
-void fft_large_inv_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
-void fft_large_fwd_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
-void fft_large_inv_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
+void fft_split_fwd_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
+void fft_split_inv_blocks_c_gen(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
+void fft_split_fwd_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
+void fft_split_inv_blocks_z_gen(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
 void fft_combine_radix2_fwd_c(float* data, int32_t n, int32_t leaf, const float* table, int32_t seg_reals);
 void fft_combine_radix2_inv_c(float* data, int32_t n, int32_t leaf, const float* table, int32_t seg_reals);
 void fft_combine_radix2_fwd_z(double* data, int32_t n, int32_t leaf, const double* table, int32_t seg_reals);
@@ -51,14 +51,14 @@ void fft_combine_radix2_inv_z(double* data, int32_t n, int32_t leaf, const doubl
 }  // namespace gen
 
 namespace sse {
-void fft_large_fwd_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
-void fft_large_inv_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
-void fft_large_fwd_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
+void fft_split_fwd_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
+void fft_split_inv_blocks_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t n, void* work);
+void fft_split_fwd_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
                                     void* work, int32_t interleave);
-void fft_large_inv_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
+void fft_split_inv_blocks_rec_c_sse(const fft_pow2_spec_s* spec, float* data, int32_t m, const float* table,
                                     void* work, int32_t interleave);
-void fft_large_fwd_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
-void fft_large_inv_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
+void fft_split_fwd_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
+void fft_split_inv_blocks_z_sse(const fft_pow2_spec_d* spec, double* data, int32_t n, void* work);
 void fft_combine_radix2_fwd_c_sse(float* data, int32_t m, const float* table, int32_t interleave);
 void fft_combine_radix2_inv_c_sse(float* data, int32_t m, const float* table, int32_t interleave);
 void fft_combine_radix2_fwd_z_sse(double* data, int32_t n, int32_t leaf, const double* table, int32_t seg_reals);

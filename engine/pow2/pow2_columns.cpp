@@ -1,4 +1,4 @@
-// Column passes of the large-order split driver: the gather, radix-4 and
+// Column passes of the split driver: the gather, radix-4 and
 // radix-2 column passes and scatter of the SSE2, SSE3 and SSSE3 builds (one
 // body, both precisions), and the SSE build's transposing twiddled gather and
 // its scatter (single precision). The generic build, and the SSE build in
@@ -9,19 +9,18 @@
 
 #include "engine/pow2/pow2_passes_c.h"
 #include "engine/pow2/pow2_passes_z.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
-
-#if BVR_BUILD >= 2
-#include <emmintrin.h>
-#endif
 
 BVR_BEGIN
 
 namespace {
 
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
 
-inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+using simd::aligned16;
+using simd::load_i;
+using simd::store_i;
 
 // Rows of `bytes` bytes (a multiple of 64) moved between a strided array and
 // a contiguous aligned buffer, 64 bytes per step.
@@ -31,22 +30,12 @@ inline void rows_in(const char* src, char* buf, ptrdiff_t stride_bytes, ptrdiff_
     const char* s = src + t * stride_bytes;
     char* d = buf + t * bytes;
     for (ptrdiff_t o = 0; o < bytes; o += 64) {
-      __m128i v0, v1, v2, v3;
-      if constexpr (AlignedStrided) {
-        v0 = _mm_load_si128(reinterpret_cast<const __m128i*>(s + o));
-        v1 = _mm_load_si128(reinterpret_cast<const __m128i*>(s + o + 16));
-        v2 = _mm_load_si128(reinterpret_cast<const __m128i*>(s + o + 32));
-        v3 = _mm_load_si128(reinterpret_cast<const __m128i*>(s + o + 48));
-      } else {
-        v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o));
-        v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o + 16));
-        v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o + 32));
-        v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o + 48));
-      }
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + o), v0);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + o + 16), v1);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + o + 32), v2);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + o + 48), v3);
+      const __m128i v0 = load_i<AlignedStrided>(s + o), v1 = load_i<AlignedStrided>(s + o + 16);
+      const __m128i v2 = load_i<AlignedStrided>(s + o + 32), v3 = load_i<AlignedStrided>(s + o + 48);
+      store_i<true>(d + o, v0);
+      store_i<true>(d + o + 16, v1);
+      store_i<true>(d + o + 32, v2);
+      store_i<true>(d + o + 48, v3);
     }
   }
 }
@@ -58,9 +47,7 @@ inline void rows_out(char* dst, const char* buf, ptrdiff_t stride_bytes, ptrdiff
     const char* s = buf + t * bytes;
     for (ptrdiff_t o = 0; o < bytes; o += 64) {
       for (ptrdiff_t h = 0; h < 64; h += 16) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(s + o + h));
-        if constexpr (AlignedStrided) _mm_store_si128(reinterpret_cast<__m128i*>(d + o + h), v);
-        else _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o + h), v);
+        store_i<AlignedStrided>(d + o + h, load_i<true>(s + o + h));
       }
     }
   }
@@ -75,8 +62,8 @@ inline void rows_out_interleave_c(float* dst, const float* buf, ptrdiff_t stride
     const float* s = buf + 2 * t * cols;
     for (ptrdiff_t o = 0; o < 2 * cols; o += 8) {
       const __m128 r = _mm_load_ps(s + o), i = _mm_load_ps(s + o + 4);
-      pow2c::store<AlignedStrided>(d + o, _mm_unpacklo_ps(r, i));
-      pow2c::store<AlignedStrided>(d + o + 4, _mm_unpackhi_ps(r, i));
+      simd::store<AlignedStrided>(d + o, _mm_unpacklo_ps(r, i));
+      simd::store<AlignedStrided>(d + o + 4, _mm_unpackhi_ps(r, i));
     }
   }
 }
@@ -90,8 +77,8 @@ inline void rows_out_interleave_z(double* dst, const double* buf, ptrdiff_t stri
     const double* s = buf + 2 * t * cols;
     for (ptrdiff_t o = 0; o < 2 * cols; o += 4) {
       const __m128d r = _mm_load_pd(s + o), i = _mm_load_pd(s + o + 2);
-      pow2z::store<AlignedStrided>(d + o, _mm_unpacklo_pd(r, i));
-      pow2z::store<AlignedStrided>(d + o + 2, _mm_unpackhi_pd(r, i));
+      simd::store<AlignedStrided>(d + o, _mm_unpacklo_pd(r, i));
+      simd::store<AlignedStrided>(d + o + 2, _mm_unpackhi_pd(r, i));
     }
   }
 }
@@ -211,9 +198,11 @@ void cols_radix2_z(const double* in, double* out, int32_t span, int32_t blocks, 
   }
 }
 
-#endif  // BVR_BUILD >= 2
+#endif  // BVR_HAS_SSE2
 
-#if BVR_BUILD == 1
+// The SSE build's own column form: single precision packed while double
+// stays on the x87 unit, gather records in split layout.
+#if BVR_BUILD_IS_SSE
 
 // The SSE build's twiddled gather: four rows of the four columns per step,
 // each row's split group multiplied lane by lane by its record, transposed
@@ -230,7 +219,7 @@ void gather_twiddle_c(const float* src, float* work, const float* records, ptrdi
       // (the address is only a hint and never dereferenced).
       _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + uintptr_t(32 * stride)),
                    _MM_HINT_NTA);
-      cmul<Fwd>(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _mm_load_ps(w), _mm_load_ps(w + 4), pr[k], pi[k]);
+      cmul<Fwd>(load<false>(p), load<false>(p + 4), _mm_load_ps(w), _mm_load_ps(w + 4), pr[k], pi[k]);
     }
     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(records + 8 * t) + 128), _MM_HINT_NTA);
     _MM_TRANSPOSE4_PS(pr[0], pr[1], pr[2], pr[3]);
@@ -262,69 +251,69 @@ void scatter_c_sse(float* dst, const float* work, ptrdiff_t stride, ptrdiff_t ro
   }
 }
 
-#endif  // BVR_BUILD == 1
+#endif  // BVR_BUILD_IS_SSE
 
 }  // namespace
 
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
 
-void BVR_SFX(fft_large_cols_gather_c)(const float* src, float* work, int32_t stride, int32_t rows, int32_t cols) {
+void BVR_SFX(fft_split_cols_gather_c)(const float* src, float* work, int32_t stride, int32_t rows, int32_t cols) {
   gather(src, work, stride, rows, cols);
 }
-void BVR_SFX(fft_large_cols_gather_z)(const double* src, double* work, int32_t stride, int32_t rows, int32_t cols) {
+void BVR_SFX(fft_split_cols_gather_z)(const double* src, double* work, int32_t stride, int32_t rows, int32_t cols) {
   gather(src, work, stride, rows, cols);
 }
-void BVR_SFX(fft_large_cols_scatter_c)(float* dst, const float* work, int32_t stride, int32_t rows, int32_t cols,
+void BVR_SFX(fft_split_cols_scatter_c)(float* dst, const float* work, int32_t stride, int32_t rows, int32_t cols,
                                        int32_t interleave) {
   scatter(dst, work, stride, rows, cols, interleave);
 }
-void BVR_SFX(fft_large_cols_scatter_z)(double* dst, const double* work, int32_t stride, int32_t rows, int32_t cols,
+void BVR_SFX(fft_split_cols_scatter_z)(double* dst, const double* work, int32_t stride, int32_t rows, int32_t cols,
                                        int32_t interleave) {
   scatter(dst, work, stride, rows, cols, interleave);
 }
-void BVR_SFX(fft_large_cols_radix4_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix4_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix4_c<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix4_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix4_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix4_c<false>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix2_fwd_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix2_c<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
+void BVR_SFX(fft_split_cols_radix2_inv_c)(const float* in, float* out, int32_t d, int32_t g, const float* records) {
   cols_radix2_c<false>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix4_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix4_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix4_z<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix4_inv_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix4_inv_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix4_z<false>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix2_fwd_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix2_z<true>(in, out, d, g, records);
 }
-void BVR_SFX(fft_large_cols_radix2_inv_z)(const double* in, double* out, int32_t d, int32_t g,
+void BVR_SFX(fft_split_cols_radix2_inv_z)(const double* in, double* out, int32_t d, int32_t g,
                                           const double* records) {
   cols_radix2_z<false>(in, out, d, g, records);
 }
 
-#endif
+#endif  // BVR_HAS_SSE2
 
-#if BVR_BUILD == 1
+#if BVR_BUILD_IS_SSE
 
-void fft_large_cols_gather_twiddle_c_sse(const float* src, float* work, const float* records, int32_t forward,
+void fft_split_cols_gather_twiddle_c_sse(const float* src, float* work, const float* records, int32_t forward,
                                          int32_t stride, int32_t rows) {
   if (forward == 1) gather_twiddle_c<true>(src, work, records, stride, rows);
   else gather_twiddle_c<false>(src, work, records, stride, rows);
 }
 
-void fft_large_cols_scatter_c_sse(float* dst, const float* work, int32_t stride, int32_t rows, int32_t interleave) {
+void fft_split_cols_scatter_c_sse(float* dst, const float* work, int32_t stride, int32_t rows, int32_t interleave) {
   scatter_c_sse(dst, work, stride, rows, interleave);
 }
 
-#endif
+#endif  // BVR_BUILD_IS_SSE
 
 BVR_END

@@ -1,4 +1,4 @@
-// Column passes of the large-order split driver.
+// Column passes of the split driver.
 //
 // One level of the split driver sees its array of N = R A complex values as
 // R = 2^s rows of A contiguous values. Once every row is transformed, the
@@ -49,23 +49,23 @@
 namespace bvr {
 
 #define BVR_POW2_COLUMNS_SIMD(sfx)                                                                                   \
-  void fft_large_cols_gather_c_##sfx(const float* src, float* work, int32_t stride, int32_t rows, int32_t cols);    \
-  void fft_large_cols_gather_z_##sfx(const double* src, double* work, int32_t stride, int32_t rows, int32_t cols);  \
-  void fft_large_cols_scatter_c_##sfx(float* dst, const float* work, int32_t stride, int32_t rows, int32_t cols,     \
+  void fft_split_cols_gather_c_##sfx(const float* src, float* work, int32_t stride, int32_t rows, int32_t cols);    \
+  void fft_split_cols_gather_z_##sfx(const double* src, double* work, int32_t stride, int32_t rows, int32_t cols);  \
+  void fft_split_cols_scatter_c_##sfx(float* dst, const float* work, int32_t stride, int32_t rows, int32_t cols,     \
                                       int32_t interleave);                                                           \
-  void fft_large_cols_scatter_z_##sfx(double* dst, const double* work, int32_t stride, int32_t rows, int32_t cols,   \
+  void fft_split_cols_scatter_z_##sfx(double* dst, const double* work, int32_t stride, int32_t rows, int32_t cols,   \
                                       int32_t interleave);                                                           \
-  void fft_large_cols_radix4_fwd_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
-  void fft_large_cols_radix4_inv_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
-  void fft_large_cols_radix2_fwd_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
-  void fft_large_cols_radix2_inv_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
-  void fft_large_cols_radix4_fwd_z_##sfx(const double* in, double* out, int32_t d, int32_t g,                        \
+  void fft_split_cols_radix4_fwd_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
+  void fft_split_cols_radix4_inv_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
+  void fft_split_cols_radix2_fwd_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
+  void fft_split_cols_radix2_inv_c_##sfx(const float* in, float* out, int32_t d, int32_t g, const float* records);   \
+  void fft_split_cols_radix4_fwd_z_##sfx(const double* in, double* out, int32_t d, int32_t g,                        \
                                          const double* records);                                                     \
-  void fft_large_cols_radix4_inv_z_##sfx(const double* in, double* out, int32_t d, int32_t g,                        \
+  void fft_split_cols_radix4_inv_z_##sfx(const double* in, double* out, int32_t d, int32_t g,                        \
                                          const double* records);                                                     \
-  void fft_large_cols_radix2_fwd_z_##sfx(const double* in, double* out, int32_t d, int32_t g,                        \
+  void fft_split_cols_radix2_fwd_z_##sfx(const double* in, double* out, int32_t d, int32_t g,                        \
                                          const double* records);                                                     \
-  void fft_large_cols_radix2_inv_z_##sfx(const double* in, double* out, int32_t d, int32_t g, const double* records);
+  void fft_split_cols_radix2_inv_z_##sfx(const double* in, double* out, int32_t d, int32_t g, const double* records);
 
 namespace sse2 {
 BVR_POW2_COLUMNS_SIMD(sse2)
@@ -79,9 +79,9 @@ BVR_POW2_COLUMNS_SIMD(ssse3)
 #undef BVR_POW2_COLUMNS_SIMD
 
 namespace sse {
-void fft_large_cols_gather_twiddle_c_sse(const float* src, float* work, const float* records, int32_t forward,
+void fft_split_cols_gather_twiddle_c_sse(const float* src, float* work, const float* records, int32_t forward,
                                          int32_t stride, int32_t rows);
-void fft_large_cols_scatter_c_sse(float* dst, const float* work, int32_t stride, int32_t rows, int32_t interleave);
+void fft_split_cols_scatter_c_sse(float* dst, const float* work, int32_t stride, int32_t rows, int32_t interleave);
 }  // namespace sse
 
 }  // namespace bvr

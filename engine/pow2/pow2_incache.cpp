@@ -4,23 +4,22 @@
 // passes from order 4 on.
 #include "engine/pow2/pow2_incache.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/pow2/pow2_passes_c.h"
 #include "engine/pow2/pow2_passes_z.h"
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
 
 BVR_BEGIN
 
 namespace {
 
-inline int order_of(ptrdiff_t n) {
-  int l = 0;
-  while ((ptrdiff_t{1} << l) < n) ++l;
-  return l;
-}
+// log2 of a power of two.
+inline int order_of(ptrdiff_t n) { return std::countr_zero(static_cast<uint64_t>(n)); }
 
 // ---------------------------------------------------------------------------
 // Single precision. Position p of the bit-reversed order holds x[rev_L(p)];
@@ -39,7 +38,7 @@ inline void quad_pair(const float* p, ptrdiff_t n, v4& gr, v4& gi, v4& hr, v4& h
   const v4 a = load<Aligned>(p), b = load<Aligned>(p + n);  // x[e], x[e + n/2] (and neighbours)
   const v4 c = load<Aligned>(p + n / 2), d = load<Aligned>(p + 3 * n / 2);
   const v4 s = add(a, b), dd = sub(a, b), t = add(c, d), u = sub(c, d);
-  const v4 v = _mm_xor_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(2, 3, 0, 1)), sign_odd_lanes());  // -i u
+  const v4 v = cx2f::ip<false>(cx2f{u}).v;  // -i u
   const v4 x0 = add(s, t), x2 = sub(s, t);
   const v4 x1 = Fwd ? add(dd, v) : sub(dd, v);
   const v4 x3 = Fwd ? sub(dd, v) : add(dd, v);
@@ -72,7 +71,7 @@ void gather4(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
   }
 }
 
-// Radix-8 form with neighbours (SSE2): octets of positions 8c.. from the
+// Radix-8 form with neighbours: octets of positions 8c.. from the
 // quads at entries 4c and 4c + 2 (element indices), and their neighbours'
 // octets at n/2 + 8c.
 template <bool Fwd, bool Aligned>
@@ -87,7 +86,7 @@ void gather8_pairs(const float* src, float* out, ptrdiff_t n, const int32_t* rev
   }
 }
 
-// Radix-8 form with single loads (SSE): octet c from the element indices half
+// Radix-8 form with single loads: octet c from the element indices half
 // of entries 2c and 2c + 1.
 template <bool Fwd>
 void gather8_single(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
@@ -100,7 +99,7 @@ void gather8_single(const float* src, float* out, ptrdiff_t n, const int32_t* re
   }
 }
 
-// Radix-16 form (SSE2 at order 14, SSE at even orders): positions 16c.. from
+// Radix-16 form (even orders from traits::pow2_gather16_from_c): positions 16c.. from
 // the four quads at half of entries 4c .. 4c + 3, combined with the level-16
 // twiddles.
 template <bool Fwd>
@@ -120,12 +119,6 @@ void gather16_single(const float* src, float* out, ptrdiff_t n, const int32_t* r
   }
 }
 
-// Interleaved split group stored at p (any alignment of a float).
-inline void put_group(float* p, v4 r, v4 i) {
-  if (aligned16(p)) store_interleaved<true>(p, r, i);
-  else store_interleaved<false>(p, r, i);
-}
-
 // n = 8: y = DFT4(x0, x2, x4, x6), z = DFT4(x1, x3, x5, x7), X_k = y_k + w^k z_k,
 // X_k+4 = y_k - w^k z_k. Every input is read before dst is written.
 template <bool Fwd>
@@ -135,33 +128,35 @@ void eight_point(const float* src, float* dst) {
   quad_single<Fwd>(src, 1, 8, zr, zi);
   cmul<Fwd>(zr, zi, w8_re(), w8_im(), tr, ti);
   const v4 ar = add(yr, tr), ai = add(yi, ti), br = sub(yr, tr), bi = sub(yi, ti);
-  put_group(dst, ar, ai);
-  put_group(dst + 8, br, bi);
+  put_interleaved(dst, ar, ai);
+  put_interleaved(dst + 8, br, bi);
 }
 
-// n = 16, inverse, SSE2: four four-point transforms of the bit-reversed quads
-// and the level-16 butterflies, straight from src into dst.
-void sixteen_inverse(const float* src, float* dst, const float* w) {
+// n = 16: four four-point transforms of the bit-reversed quads and the
+// level-16 butterflies, straight from src into dst (the inverse of the builds
+// with traits::pow2_direct16_inv_c).
+template <bool Fwd>
+void sixteen_point(const float* src, float* dst, const float* w) {
   v4 q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i;
-  quad_single<false>(src, 0, 16, q0r, q0i);
-  quad_single<false>(src, 2, 16, q1r, q1i);
-  quad_single<false>(src, 1, 16, q2r, q2i);
-  quad_single<false>(src, 3, 16, q3r, q3i);
-  r4<false>(q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
-            _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
-  put_group(dst, q0r, q0i);
-  put_group(dst + 8, q1r, q1i);
-  put_group(dst + 16, q2r, q2i);
-  put_group(dst + 24, q3r, q3i);
+  quad_single<Fwd>(src, 0, 16, q0r, q0i);
+  quad_single<Fwd>(src, 2, 16, q1r, q1i);
+  quad_single<Fwd>(src, 1, 16, q2r, q2i);
+  quad_single<Fwd>(src, 3, 16, q3r, q3i);
+  r4<Fwd>(q0r, q0i, q1r, q1i, q2r, q2i, q3r, q3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
+          _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
+  put_interleaved(dst, q0r, q0i);
+  put_interleaved(dst + 8, q1r, q1i);
+  put_interleaved(dst + 16, q2r, q2i);
+  put_interleaved(dst + 24, q3r, q3i);
 }
 
 template <bool Fwd>
 void small(const float* src, float* dst, int32_t count, const float* tw, const int32_t* rev, float* work) {
   const ptrdiff_t n = count;
-  if constexpr (traits::level >= 2) {
+  if constexpr (traits::pow2_direct8_c) {
     if (n == 8) return eight_point<Fwd>(src, dst);
-    if constexpr (traits::level == 2 && !Fwd) {
-      if (n == 16) return sixteen_inverse(src, dst, tw);
+    if constexpr (traits::pow2_direct16_inv_c && !Fwd) {
+      if (n == 16) return sixteen_point<Fwd>(src, dst, tw);
     }
   }
   // The intermediate area: dst when it is a distinct aligned array.
@@ -171,37 +166,34 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
   const float* t = tw;
   ptrdiff_t m;  // span of the next radix-4 level (level size 4m)
 
-  // First pass, gathering the source in bit-reversed order.
-  if constexpr (traits::level >= 3) {
+  // First pass, gathering the source in bit-reversed order: with the radix-2
+  // last layout the radix-4 form at every order; otherwise odd orders the
+  // radix-8 form, even orders the radix-16 form from the build's first order
+  // for it and the radix-4 form below.
+  if constexpr (traits::pow2_radix2_last_c) {
     if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
     else gather4<Fwd, false>(src, b, n, rev);
     m = 4;
-  } else if constexpr (traits::level == 2) {
-    if (order % 2 != 0) {
+  } else if (order % 2 != 0) {
+    if constexpr (traits::pow2_gather_pairs_c) {
       if (src_aligned) gather8_pairs<Fwd, true>(src, b, n, rev);
       else gather8_pairs<Fwd, false>(src, b, n, rev);
-      m = 8;
-    } else if (order == 14) {
-      gather16_single<Fwd>(src, b, n, rev, t);
-      t += 24;
-      m = 16;
     } else {
-      if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
-      else gather4<Fwd, false>(src, b, n, rev);
-      m = 4;
-    }
-  } else {
-    if (order % 2 != 0) {
       gather8_single<Fwd>(src, b, n, rev);
-      m = 8;
-    } else {
-      gather16_single<Fwd>(src, b, n, rev, t);
-      t += 24;
-      m = 16;
     }
+    m = 8;
+  } else if (traits::pow2_gather16_from_c <= 4 || order >= traits::pow2_gather16_from_c) {
+    // (from 4: every even order of the kernel)
+    gather16_single<Fwd>(src, b, n, rev, t);
+    t += 24;
+    m = 16;
+  } else {
+    if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
+    else gather4<Fwd, false>(src, b, n, rev);
+    m = 4;
   }
 
-  if constexpr (traits::level >= 3) {
+  if constexpr (traits::pow2_radix2_last_c) {
     // Levels 16 .. n/2, block by block up to level 1024 above the block size;
     // then the radix-4 level n (even orders) or the radix-2 level n (odd).
     constexpr ptrdiff_t block = traits::pow2_block_c;
@@ -223,7 +215,7 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
     }
     if (order % 2 == 0) r4_last<Fwd>(b, dst, n, t, 1);
     else r2_last<Fwd>(b, dst, n, t, 1);
-  } else if constexpr (traits::level == 2) {
+  } else if constexpr (!traits::pow2_interleave_pass_c) {
     for (; 4 * m < n; m *= 4) {
       r4_level<Fwd>(b, n, m, t);
       t += 6 * m;
@@ -241,8 +233,8 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
 }  // namespace c
 
 // ---------------------------------------------------------------------------
-// Double precision (SSE2, SSE3, SSSE3).
-#if BVR_BUILD >= 2
+// Double precision (the builds that pack it).
+#if BVR_SIMD_DOUBLE
 
 namespace z {
 using namespace pow2z;
@@ -262,7 +254,8 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
   }
 }
 
-// Even orders, two groups per step (SSE3, SSSE3 with an aligned source): the
+// Even orders, two groups per step (traits::pow2_gather_two_z, with an
+// aligned source): the
 // groups j and j + n/8 start at r = entry 2j (an element index) and r + 1, so
 // every load fetches one value of each; the two groups are computed in the
 // lanes of split vectors.
@@ -303,7 +296,7 @@ void gather8(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
   for (ptrdiff_t j = 0; j < n / 8; ++j) {
     const double* pa = src + ptrdiff_t{rev[2 * j]};
     const double* pb;
-    if constexpr (traits::level == 4) pb = pa + n / 4;  // r_a + n/8 elements
+    if constexpr (traits::pow2_gather8_neighbour_z) pb = pa + n / 4;  // r_a + n/8 elements
     else pb = src + ptrdiff_t{rev[2 * j + 1]};
     v2 a0, a1, a2, a3, b0, b1, b2, b3, y[8];
     four<Fwd>(load<Aligned>(pa), load<Aligned>(pa + n), load<Aligned>(pa + n / 2), load<Aligned>(pa + 3 * n / 2), a0,
@@ -336,7 +329,7 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
   const ptrdiff_t n = count;
   const bool src_aligned = aligned16(src);
   if (n == 8) {
-    if (traits::level == 4 && src_aligned && aligned16(dst)) eight_point_to<Fwd, true>(src, dst);
+    if (traits::pow2_direct8_aligned_z && src_aligned && aligned16(dst)) eight_point_to<Fwd, true>(src, dst);
     else eight_point_to<Fwd, false>(src, dst);
     return;
   }
@@ -345,7 +338,7 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
   if (odd) {
     if (src_aligned) gather8<Fwd, true>(src, w, n, rev);
     else gather8<Fwd, false>(src, w, n, rev);
-  } else if (traits::level >= 3 && src_aligned) {
+  } else if (traits::pow2_gather_two_z && src_aligned) {
     gather4_two<Fwd>(src, w, n, rev);
   } else {
     if (src_aligned) gather4_one<Fwd, true>(src, w, n, rev);
@@ -374,7 +367,7 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
 
 }  // namespace z
 
-#endif
+#endif  // BVR_SIMD_DOUBLE
 
 }  // namespace
 
@@ -387,7 +380,7 @@ void BVR_SFX(fft_small_inv_c)(const float* src, float* dst, int32_t n, const flo
   c::small<false>(src, dst, n, tw, rev, work);
 }
 
-#if BVR_BUILD >= 2
+#if BVR_SIMD_DOUBLE
 void BVR_SFX(fft_small_fwd_z)(const double* src, double* dst, int32_t n, const double* tw, const int32_t* rev,
                               double* work) {
   z::small<true>(src, dst, n, tw, rev, work);
@@ -400,4 +393,4 @@ void BVR_SFX(fft_small_inv_z)(const double* src, double* dst, int32_t n, const d
 
 BVR_END
 
-#endif  // BVR_BUILD >= 1
+#endif  // BVR_SIMD_SINGLE

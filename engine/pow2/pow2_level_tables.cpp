@@ -1,4 +1,4 @@
-// Table initialisers of the large power-of-two orders, per build: the
+// Table initialisers of the split orders, per build: the
 // bit-reversal data, the leaf or blocks-path twiddles and one level table per
 // split level (layouts in pow2_level_tables.h), laid out from the table area
 // the engine hands over, deepest level first.

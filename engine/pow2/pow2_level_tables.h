@@ -1,4 +1,4 @@
-// Tables of the large power-of-two orders (the split decomposition of
+// Tables of the split orders (the split decomposition of
 // pow2_split_tables.h) and the initialisers that lay them out in a spec.
 //
 // Notation: a level of order L, N = 2^L, s its split entry, R = 2^s rows,
@@ -16,7 +16,7 @@
 //   column_twiddles[d]  SSE, generic: radix-4 table of order s of depth d
 //                       (pow2_tables.h layout) for the length-R columns
 //   level_twiddles[d]   the level table of depth d (0 = the whole transform)
-//   work_bytes          work of the large-order driver, without slack
+//   work_bytes          work of the split driver, without slack
 //
 // Table area, increasing addresses, every table on a 32-byte boundary: the
 // leaf radix-4 twiddles (or the block radix-4 twiddles, then the combine
@@ -79,7 +79,7 @@ void* fft_twiddles_blocks_c_sse(int32_t order, const float* sine, int32_t sine_o
 
 }  // namespace bvr
 
-// Table initialiser of a large order L: fills the bit-reversal data at the
+// Table initialiser of a split order L: fills the bit-reversal data at the
 // spec's bitrev_table (set by the caller), writes every table from `area`
 // (32-byte aligned) on, sets twiddles, combine_twiddles, column_twiddles,
 // level_twiddles and work_bytes, and returns the address behind the last

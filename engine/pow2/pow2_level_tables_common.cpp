@@ -1,4 +1,4 @@
-// Table builders of the large power-of-two orders that one copy serves for
+// Table builders of the split orders that one copy serves for
 // several builds: the split bit-reversal table of the tiled bit reversal
 // (SSE3, SSSE3, SSE2) and the combine tables of the SSE build's
 // single-precision blocks path. Both are plain scalar code.

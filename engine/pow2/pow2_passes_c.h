@@ -20,63 +20,26 @@
 
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 1
-
-#include <xmmintrin.h>
+#if BVR_SIMD_SINGLE
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pow2/pow2_butterfly.h"
+#include "engine/simd/simd128.h"
+
 BVR_BEGIN
 namespace pow2c {
 
+using namespace simd;
 using v4 = __m128;
 
-inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-
-inline v4 add(v4 a, v4 b) { return _mm_add_ps(a, b); }
-inline v4 sub(v4 a, v4 b) { return _mm_sub_ps(a, b); }
-inline v4 mul(v4 a, v4 b) { return _mm_mul_ps(a, b); }
-
-template <bool Aligned>
-inline v4 load(const float* p) {
-  if constexpr (Aligned) return _mm_load_ps(p);
-  else return _mm_loadu_ps(p);
-}
-template <bool Aligned>
-inline void store(float* p, v4 v) {
-  if constexpr (Aligned) _mm_store_ps(p, v);
-  else _mm_storeu_ps(p, v);
-}
-
-// Two complex values from two places, one per half of the vector.
-inline v4 load_pair(const float* lo, const float* hi) {
-  v4 v = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(lo));
-  return _mm_loadh_pi(v, reinterpret_cast<const __m64*>(hi));
-}
-
-// Sign masks: lane 2 and lane 3.
-inline v4 sign_lane(int lane) {
-  alignas(16) static const uint32_t masks[2][4] = {{0, 0, 0x80000000u, 0}, {0, 0, 0, 0x80000000u}};
-  return _mm_load_ps(reinterpret_cast<const float*>(masks[lane - 2]));
-}
-// Sign mask of lanes 1 and 3: with a swap of the parts it makes -i z of two
-// interleaved values.
-inline v4 sign_odd_lanes() {
-  alignas(16) static const uint32_t mask[4] = {0, 0x80000000u, 0, 0x80000000u};
-  return _mm_load_ps(reinterpret_cast<const float*>(mask));
-}
-
-// (yr, yi) = x times w (forward) or times conj(w) (inverse).
+// (yr, yi) = x times w (forward) or times conj(w) (inverse), on split vectors.
 template <bool Fwd>
 inline void cmul(v4 xr, v4 xi, v4 wr, v4 wi, v4& yr, v4& yi) {
-  if constexpr (Fwd) {
-    yr = sub(mul(xr, wr), mul(xi, wi));
-    yi = add(mul(xi, wr), mul(xr, wi));
-  } else {
-    yr = add(mul(xr, wr), mul(xi, wi));
-    yi = sub(mul(xi, wr), mul(xr, wi));
-  }
+  const cx4f y = twiddle<Fwd>(cx4f{xr, xi}, wr, wi);
+  yr = y.re;
+  yi = y.im;
 }
 
 // The eight-point roots exp(-2 pi i k/8), k = 0..3, as split vectors; h is the
@@ -102,7 +65,8 @@ inline void quad_split(v4 a, v4 b, v4& xr, v4& xi) {
   v4 r2 = _mm_movehl_ps(d, s);        // t, u
   // (t, -i u) forward, (t, +i u) inverse
   r2 = _mm_shuffle_ps(r2, r2, _MM_SHUFFLE(2, 3, 1, 0));
-  r2 = _mm_xor_ps(r2, sign_lane(Fwd ? 3 : 2));
+  if constexpr (Fwd) r2 = _mm_xor_ps(r2, sign_mask<false, false, false, true>());
+  else r2 = _mm_xor_ps(r2, sign_mask<false, false, true, false>());
   const v4 x01 = add(r1, r2);  // X0, X1
   const v4 x23 = sub(r1, r2);  // X2, X3
   xr = _mm_shuffle_ps(x01, x23, _MM_SHUFFLE(2, 0, 2, 0));
@@ -118,25 +82,7 @@ inline void r4(v4& a0r, v4& a0i, v4& a1r, v4& a1i, v4& a2r, v4& a2i, v4& a3r, v4
   cmul<Fwd>(a1r, a1i, w2r, w2i, y1r, y1i);
   cmul<Fwd>(a2r, a2i, w1r, w1i, y2r, y2i);
   cmul<Fwd>(a3r, a3i, w3r, w3i, y3r, y3i);
-  const v4 s01r = add(a0r, y1r), s01i = add(a0i, y1i);
-  const v4 d01r = sub(a0r, y1r), d01i = sub(a0i, y1i);
-  const v4 s23r = add(y2r, y3r), s23i = add(y2i, y3i);
-  const v4 d23r = sub(y2r, y3r), d23i = sub(y2i, y3i);
-  a0r = add(s01r, s23r);
-  a0i = add(s01i, s23i);
-  a2r = sub(s01r, s23r);
-  a2i = sub(s01i, s23i);
-  if constexpr (Fwd) {  // a1 = d01 - i d23, a3 = d01 + i d23
-    a1r = add(d01r, d23i);
-    a1i = sub(d01i, d23r);
-    a3r = sub(d01r, d23i);
-    a3i = add(d01i, d23r);
-  } else {
-    a1r = sub(d01r, d23i);
-    a1i = add(d01i, d23r);
-    a3r = add(d01r, d23i);
-    a3i = sub(d01i, d23r);
-  }
+  pow2::r4_combine<Fwd>(a0r, a0i, a1r, a1i, a2r, a2i, a3r, a3i, y1r, y1i, y2r, y2i, y3r, y3i);
 }
 
 // Stores a split group (r, i) at p as four interleaved pairs.
@@ -144,6 +90,12 @@ template <bool Aligned>
 inline void store_interleaved(float* p, v4 r, v4 i) {
   store<Aligned>(p, _mm_unpacklo_ps(r, i));
   store<Aligned>(p + 4, _mm_unpackhi_ps(r, i));
+}
+
+// The same at p of any alignment of a float.
+inline void put_interleaved(float* p, v4 r, v4 i) {
+  if (aligned16(p)) store_interleaved<true>(p, r, i);
+  else store_interleaved<false>(p, r, i);
 }
 
 // Stores a split group (r, i) at p as it is or, when `interleave` is 1, as
@@ -324,10 +276,10 @@ inline void interleave_groups(const float* src, float* dst, ptrdiff_t count) {
 
 // Split groups copied unchanged from the aligned array src into dst.
 inline void copy_groups(const float* src, float* dst, ptrdiff_t count) {
-  for (ptrdiff_t o = 0; o < 2 * count; o += 4) _mm_storeu_ps(dst + o, _mm_load_ps(src + o));
+  for (ptrdiff_t o = 0; o < 2 * count; o += 4) store<false>(dst + o, load<true>(src + o));
 }
 
 }  // namespace pow2c
 BVR_END
 
-#endif  // BVR_BUILD >= 1
+#endif  // BVR_SIMD_SINGLE

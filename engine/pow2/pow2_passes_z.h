@@ -17,51 +17,33 @@
 
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 2
-
-#include <emmintrin.h>
+#if BVR_SIMD_DOUBLE
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pow2/pow2_butterfly.h"
+#include "engine/simd/simd128.h"
+
 BVR_BEGIN
 namespace pow2z {
 
+using namespace simd;
 using v2 = __m128d;
 
-inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-
-inline v2 add(v2 a, v2 b) { return _mm_add_pd(a, b); }
-inline v2 sub(v2 a, v2 b) { return _mm_sub_pd(a, b); }
-inline v2 mul(v2 a, v2 b) { return _mm_mul_pd(a, b); }
-
-template <bool Aligned>
-inline v2 load(const double* p) {
-  if constexpr (Aligned) return _mm_load_pd(p);
-  else return _mm_loadu_pd(p);
-}
-template <bool Aligned>
-inline void store(double* p, v2 v) {
-  if constexpr (Aligned) _mm_store_pd(p, v);
-  else _mm_storeu_pd(p, v);
-}
-
 // -i z of one interleaved complex value: (im, -re).
-inline v2 neg_i(v2 z) { return _mm_xor_pd(_mm_shuffle_pd(z, z, 1), _mm_set_pd(-0.0, 0.0)); }
+inline v2 neg_i(v2 z) { return cx1d::ip<false>(cx1d{z}).v; }
 
 // sqrt(1/2) as the kernels store it: 0.7071067811865475, one unit in the last
 // place below the correctly rounded value.
 inline v2 half_sqrt2() { return _mm_set1_pd(0.7071067811865475); }
 
+// (yr, yi) = x times w (forward) or times conj(w) (inverse), on split vectors.
 template <bool Fwd>
 inline void cmul(v2 xr, v2 xi, v2 wr, v2 wi, v2& yr, v2& yi) {
-  if constexpr (Fwd) {
-    yr = sub(mul(xr, wr), mul(xi, wi));
-    yi = add(mul(xi, wr), mul(xr, wi));
-  } else {
-    yr = add(mul(xr, wr), mul(xi, wi));
-    yi = sub(mul(xi, wr), mul(xr, wi));
-  }
+  const cx2d y = twiddle<Fwd>(cx2d{xr, xi}, wr, wi);
+  yr = y.re;
+  yi = y.im;
 }
 
 // Radix-4 butterfly of split vectors: a1 times w^2j, a2 times w^j, a3 times
@@ -72,29 +54,9 @@ inline void r4(v2& a0r, v2& a0i, v2& a1r, v2& a1i, v2& a2r, v2& a2i, v2& a3r, v2
   cmul<Fwd>(a1r, a1i, _mm_load_pd(w + 4), _mm_load_pd(w + 6), y1r, y1i);
   cmul<Fwd>(a2r, a2i, _mm_load_pd(w), _mm_load_pd(w + 2), y2r, y2i);
   cmul<Fwd>(a3r, a3i, _mm_load_pd(w + 8), _mm_load_pd(w + 10), y3r, y3i);
-  const v2 s01r = add(a0r, y1r), s01i = add(a0i, y1i);
-  const v2 d01r = sub(a0r, y1r), d01i = sub(a0i, y1i);
-  const v2 s23r = add(y2r, y3r), s23i = add(y2i, y3i);
-  const v2 d23r = sub(y2r, y3r), d23i = sub(y2i, y3i);
-  a0r = add(s01r, s23r);
-  a0i = add(s01i, s23i);
-  a2r = sub(s01r, s23r);
-  a2i = sub(s01i, s23i);
-  if constexpr (Fwd) {
-    a1r = add(d01r, d23i);
-    a1i = sub(d01i, d23r);
-    a3r = sub(d01r, d23i);
-    a3i = add(d01i, d23r);
-  } else {
-    a1r = sub(d01r, d23i);
-    a1i = add(d01i, d23r);
-    a3r = add(d01r, d23i);
-    a3i = sub(d01i, d23r);
-  }
+  pow2::r4_combine<Fwd>(a0r, a0i, a1r, a1i, a2r, a2i, a3r, a3i, y1r, y1i, y2r, y2i, y3r, y3i);
 }
 
-// One radix-4 pass of quarter span q in place over `count` elements of the
-// aligned split array a; w is the pass's sub-table.
 // One butterfly of two elements per quarter at p, quarters s doubles apart,
 // with the twiddle record t.
 template <bool Fwd>
@@ -111,15 +73,15 @@ inline void r4_at(double* p, ptrdiff_t s, const double* t) {
 }
 
 // One radix-4 pass of quarter span q in place over `count` elements of the
-// aligned split array a; w is the pass's sub-table. The SSE3 and SSSE3 builds
-// take two records (four elements of each quarter) per iteration, the SSE2
-// build one; q/2 is even for every q >= 4.
+// aligned split array a; w is the pass's sub-table. The builds take
+// traits::pow2_records_per_step_z records (two or four elements of each
+// quarter) per iteration; q/2 is even for every q >= 4.
 template <bool Fwd>
 inline void r4_pass(double* a, ptrdiff_t count, ptrdiff_t q, const double* w) {
   const ptrdiff_t s = 2 * q;  // doubles between quarters
   for (double* g = a; g < a + 2 * count; g += 4 * s) {
     const double* t = w;
-    if constexpr (traits::level >= 3) {
+    if constexpr (traits::pow2_records_per_step_z == 2) {
       for (double* p = g; p < g + s; p += 8, t += 24) {
         r4_at<Fwd>(p, s, t);
         r4_at<Fwd>(p + 4, s, t + 12);
@@ -197,7 +159,7 @@ inline void eight(v2 a0, v2 a1, v2 a2, v2 a3, v2 b0, v2 b1, v2 b2, v2 b3, v2* y)
     t3 = mul(sub(b3, v3), _mm_set1_pd(-0.7071067811865475));
   } else {
     t1 = mul(sub(b1, v1), h);
-    t2 = _mm_xor_pd(v2_, _mm_set1_pd(-0.0));
+    t2 = neg(v2_);
     t3 = mul(add(b3, v3), _mm_set1_pd(-0.7071067811865475));
   }
   y[0] = add(a0, b0);
@@ -260,4 +222,4 @@ inline void first_pass(const double* src, double* out, ptrdiff_t count, bool odd
 }  // namespace pow2z
 BVR_END
 
-#endif  // BVR_BUILD >= 2
+#endif  // BVR_SIMD_DOUBLE

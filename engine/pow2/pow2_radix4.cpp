@@ -4,7 +4,9 @@
 // precision in the SSE build).
 #include "engine/pow2/pow2_radix4.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/pow2/pow2_passes_c.h"
 #include "engine/pow2/pow2_passes_z.h"
@@ -14,11 +16,8 @@ BVR_BEGIN
 
 namespace {
 
-inline int order_of(ptrdiff_t n) {
-  int l = 0;
-  while ((ptrdiff_t{1} << l) < n) ++l;
-  return l;
-}
+// log2 of a power of two.
+inline int order_of(ptrdiff_t n) { return std::countr_zero(static_cast<uint64_t>(n)); }
 
 // ---------------------------------------------------------------------------
 // x87 family: interleaved, in place, every level spelled out for the lengths
@@ -159,7 +158,7 @@ void radix4_x87(Real* a, int32_t count, const Real* tw) {
 
 // ---------------------------------------------------------------------------
 // Single-precision SIMD passes.
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
 
 template <bool Fwd>
 void radix4_c_simd(float* data, int32_t count, const float* tw, float* work, int32_t interleave) {
@@ -198,9 +197,9 @@ void radix4_c_simd(float* data, int32_t count, const float* tw, float* work, int
     }
     if (groups == 1) r4_last<Fwd>(w, data, n, t, interleave);
     else r2_last<Fwd>(w, data, n, t, interleave);
-  } else if constexpr (traits::level >= 2) {
-    // SSE2: radix-16 (even) or radix-8 (odd) first pass, the middle levels,
-    // then the last radix-4 level of size n.
+  } else if constexpr (!traits::pow2_interleave_pass_c) {
+    // Radix-16 (even) or radix-8 (odd) first pass, the middle levels, then
+    // the last radix-4 level of size n writing the output layout.
     const float* t = tw;
     ptrdiff_t m;
     if (odd) {
@@ -217,8 +216,8 @@ void radix4_c_simd(float* data, int32_t count, const float* tw, float* work, int
     }
     r4_last<Fwd>(w, data, n, t, interleave);
   } else {
-    // SSE: radix-16 or radix-8 first pass, every level up to n in the split
-    // array, then a separate interleaving pass (or a plain copy out of work).
+    // Radix-16 or radix-8 first pass, every level up to n in the split array,
+    // then a separate interleaving pass (or a plain copy out of work).
     const float* t = tw;
     ptrdiff_t m;
     if (odd) {
@@ -238,11 +237,11 @@ void radix4_c_simd(float* data, int32_t count, const float* tw, float* work, int
   }
 }
 
-#endif
+#endif  // BVR_SIMD_SINGLE
 
 // ---------------------------------------------------------------------------
 // Double-precision SIMD passes.
-#if BVR_BUILD >= 2
+#if BVR_SIMD_DOUBLE
 
 template <bool Fwd>
 void radix4_z_simd(double* data, int32_t count, const double* tw, double* work, int32_t interleave) {
@@ -274,32 +273,34 @@ void radix4_z_simd(double* data, int32_t count, const double* tw, double* work, 
   r4_last<Fwd>(w, data, n, t, interleave);
 }
 
-#endif
+#endif  // BVR_SIMD_DOUBLE
 
 }  // namespace
 
-#if BVR_BUILD == 0
-void fft_radix4_fwd_c_gen(float* data, int32_t n, const float* tw) { radix4_x87<float, true>(data, n, tw); }
-void fft_radix4_inv_c_gen(float* data, int32_t n, const float* tw) { radix4_x87<float, false>(data, n, tw); }
-#else
+// Each precision takes the SIMD passes where the build packs it, the x87
+// passes otherwise.
+#if BVR_SIMD_SINGLE
 void BVR_SFX(fft_radix4_fwd_c)(float* data, int32_t n, const float* tw, float* work, int32_t interleave) {
   radix4_c_simd<true>(data, n, tw, work, interleave);
 }
 void BVR_SFX(fft_radix4_inv_c)(float* data, int32_t n, const float* tw, float* work, int32_t interleave) {
   radix4_c_simd<false>(data, n, tw, work, interleave);
 }
+#else
+void BVR_SFX(fft_radix4_fwd_c)(float* data, int32_t n, const float* tw) { radix4_x87<float, true>(data, n, tw); }
+void BVR_SFX(fft_radix4_inv_c)(float* data, int32_t n, const float* tw) { radix4_x87<float, false>(data, n, tw); }
 #endif
 
-#if BVR_BUILD <= 1
-void BVR_SFX(fft_radix4_fwd_z)(double* data, int32_t n, const double* tw) { radix4_x87<double, true>(data, n, tw); }
-void BVR_SFX(fft_radix4_inv_z)(double* data, int32_t n, const double* tw) { radix4_x87<double, false>(data, n, tw); }
-#else
+#if BVR_SIMD_DOUBLE
 void BVR_SFX(fft_radix4_fwd_z)(double* data, int32_t n, const double* tw, double* work, int32_t interleave) {
   radix4_z_simd<true>(data, n, tw, work, interleave);
 }
 void BVR_SFX(fft_radix4_inv_z)(double* data, int32_t n, const double* tw, double* work, int32_t interleave) {
   radix4_z_simd<false>(data, n, tw, work, interleave);
 }
+#else
+void BVR_SFX(fft_radix4_fwd_z)(double* data, int32_t n, const double* tw) { radix4_x87<double, true>(data, n, tw); }
+void BVR_SFX(fft_radix4_inv_z)(double* data, int32_t n, const double* tw) { radix4_x87<double, false>(data, n, tw); }
 #endif
 
 BVR_END

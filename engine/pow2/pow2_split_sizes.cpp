@@ -1,5 +1,5 @@
-// Sizers of the large power-of-two orders, per build: the table, init and
-// work bytes that the initialiser of pow2_level_tables.cpp and the large-order
+// Sizers of the split orders, per build: the table, init and
+// work bytes that the initialiser of pow2_level_tables.cpp and the split
 // driver need, walked over the levels of the split decomposition. Every count
 // is a 64-bit value; the engine refuses the orders whose counts leave the
 // 32-bit range.
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int64_t ceil32(int64_t x) { return (x + 31) & ~int64_t{31}; }
 
-struct large_sizes {
+struct split_bytes {
   int64_t table = 0;
   int64_t init = 0;
   int64_t work = 0;
@@ -37,8 +37,8 @@ struct sizing {
 
   // A blocks-path transform (or rows) of order m: the block radix-4 table and
   // the combine tables (SSE and generic builds).
-  static large_sizes blocks(int32_t m) {
-    large_sizes z;
+  static split_bytes blocks(int32_t m) {
+    split_bytes z;
     int64_t combine;
     if constexpr (single && traits::pow2_blocks_runs_c) combine = ceil32(points(m) / 2 * e);
     else combine = ceil32(points(m) / 4 * e);
@@ -48,10 +48,10 @@ struct sizing {
   }
 
   // One level of order L and everything below it.
-  static large_sizes level(int32_t order) {
+  static split_bytes level(int32_t order) {
     const int32_t s = consts::split(order);
     const int32_t r = order - s;
-    large_sizes z;
+    split_bytes z;
     if (r <= consts::leaf_max) {
       z.table = radix4_room(r);
       z.work = radix4_work(r);
@@ -74,7 +74,7 @@ struct sizing {
   }
 
   static void top(int32_t order, int64_t* table, int64_t* init, int64_t* work) {
-    large_sizes z;
+    split_bytes z;
     if (!traits::pow2_level_simd && consts::split(order) == 0) z = blocks(order);
     else z = level(order);
     if (order >= consts::tiled_from) z.work = std::max(z.work, int64_t{consts::work_floor});
@@ -86,10 +86,10 @@ struct sizing {
 
 }  // namespace
 
-void BVR_SFX(fft_get_size_large_c)(int32_t order, int64_t* table_bytes, int64_t* init_bytes, int64_t* work_bytes) {
+void BVR_SFX(fft_get_size_split_c)(int32_t order, int64_t* table_bytes, int64_t* init_bytes, int64_t* work_bytes) {
   sizing<float>::top(order, table_bytes, init_bytes, work_bytes);
 }
-void BVR_SFX(fft_get_size_large_z)(int32_t order, int64_t* table_bytes, int64_t* init_bytes, int64_t* work_bytes) {
+void BVR_SFX(fft_get_size_split_z)(int32_t order, int64_t* table_bytes, int64_t* init_bytes, int64_t* work_bytes) {
   sizing<double>::top(order, table_bytes, init_bytes, work_bytes);
 }
 

@@ -1,5 +1,5 @@
-// Split decomposition of the large power-of-two orders: the per-build split
-// tables, their accessors and the sizers of large-order specs.
+// Split decomposition of the power-of-two orders above the in-cache limits: the per-build split
+// tables, their accessors and the sizers of split-driver specs.
 //
 // Above a build's last in-cache order (traits pow2_limit_*) a transform of
 // order L (N = 2^L points, E bytes per complex value: 8 single, 16 double)
@@ -29,7 +29,7 @@
 //                the engine adds the room of the bit-reversal data itself
 //   init bytes:  scratch the SSE and generic initialisers need behind the
 //                sine table (0 in the SIMD builds)
-//   work bytes:  the work buffer of the large-order driver (without the
+//   work bytes:  the work buffer of the split driver (without the
 //                32 bytes of alignment slack)
 #pragma once
 
@@ -37,11 +37,11 @@
 
 #include "services/bvr_builds_decl.h"
 
-// Sizer of a complex transform of order L, a large order of the build
+// Sizer of a complex transform of order L, a split order of the build
 // (from pow2_limit_* + 1 up to 30). Tests nothing, reports nothing.
-BVR_DECLARE_BUILDS(void, fft_get_size_large_c,
+BVR_DECLARE_BUILDS(void, fft_get_size_split_c,
                    (int32_t order, int64_t* table_bytes, int64_t* init_bytes, int64_t* work_bytes))
-BVR_DECLARE_BUILDS(void, fft_get_size_large_z,
+BVR_DECLARE_BUILDS(void, fft_get_size_split_z,
                    (int32_t order, int64_t* table_bytes, int64_t* init_bytes, int64_t* work_bytes))
 
 #ifdef BVR_BUILD
@@ -79,7 +79,7 @@ template <>
 struct pow2_split_consts<float> {
   using real = float;
   static constexpr int32_t complex_bytes = 8;
-  // Smallest order that the large-order driver serves.
+  // Smallest order that the split driver serves.
   static constexpr int32_t entry_order = traits::pow2_limit_c + 1;
   // Rows of this order or less are transformed by the leaf radix-4 passes.
   static constexpr int32_t leaf_max = traits::pow2_leaf_max_c;

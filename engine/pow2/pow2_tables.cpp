@@ -1,5 +1,5 @@
 // Per-build table builders of the power-of-two specs: the quarter-wave sine
-// table of a large order and the radix-4 twiddle table in the build's layout.
+// table of a split order and the radix-4 twiddle table in the build's layout.
 #include "engine/pow2/pow2_tables.h"
 
 #include <cmath>

@@ -20,9 +20,9 @@ extern const float fft_quarter_sine_1024_s[257];
 extern const double fft_quarter_sine_1024_d[257];
 
 // Bit-reversal index table of order m (m >= 2): entry i < n/4 holds
-// 2 * rev_{m-2}(i), then one terminating 0. fft_bitrev_table serves the SSE3,
-// SSSE3 and SSE2 builds, fft_bitrev_table_sse the SSE build's single precision
-// below order 10. For m < 2 nothing is written and `out` is returned.
+// 2 * rev_{m-2}(i), then one terminating 0. One builder under two names: the
+// specs of every build take fft_bitrev_table below the build's first order of
+// the pair table. For m < 2 nothing is written and `out` is returned.
 void* fft_bitrev_table(int32_t m, int32_t* out);
 void* fft_bitrev_table_sse(int32_t m, int32_t* out);
 

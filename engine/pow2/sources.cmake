@@ -19,5 +19,5 @@ list(APPEND BVR_BUILD_SOURCES
   engine/pow2/pow2_block_copy.cpp
   engine/pow2/pow2_columns.cpp
   engine/pow2/pow2_blocks.cpp
-  engine/pow2/pow2_large.cpp
+  engine/pow2/pow2_split.cpp
 )

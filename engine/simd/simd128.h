@@ -77,6 +77,12 @@ inline void store_halves(float* p, __m128 v) {
   }
 }
 inline void stream(float* p, __m128 v) { _mm_stream_ps(p, v); }
+
+// Lane-wise arithmetic, for kernels that keep the parts in separate vectors.
+inline __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+inline __m128 sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+inline __m128 mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+
 // One complex value (8 bytes) into the low half, the high half zero; and out
 // of the low or the high half.
 inline __m128 load_lo(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
@@ -216,6 +222,10 @@ inline void store_hi(double* p, __m128d v) { _mm_storeh_pd(p, v); }
 // Two values from two places, one per lane.
 inline __m128d load_pair(const double* lo, const double* hi) { return _mm_loadh_pd(load_lo(lo), hi); }
 
+inline __m128d add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+inline __m128d sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
+inline __m128d mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+
 // Sign masks: -0.0 in the lanes named.
 template <bool L0, bool L1>
 inline __m128d sign_mask_d() {
@@ -293,7 +303,8 @@ inline cx1d twiddle(const cx1d& x, __m128d wr, __m128d wi) {
 }
 
 // ===========================================================================
-// Integers: bits moved through a 16-byte register.
+// Integers: bits moved through a 16-byte register (copies, gathers and
+// scatters that do not look at the values).
 
 template <bool Aligned>
 inline __m128i load_i(const void* p) {

@@ -30,7 +30,7 @@
 // Regimes of the power-of-two drivers by order; orders 0..3 always take the
 // codelets. Orders 4..pow2_incache_max_* run the in-cache kernel, the orders
 // above it up to pow2_limit_* a bit reversal followed by the radix-4 passes,
-// and the orders above pow2_limit_* the large-order split driver. The spec
+// and the orders above pow2_limit_* the split driver. The spec
 // holds the bit-reversal data and radix-4 twiddles up to pow2_limit_*.
 //   int pow2_incache_max_c
 //   int pow2_limit_c
@@ -59,8 +59,35 @@
 // Copying bit reversal: above this many points it walks the destination
 // sequentially instead of the source (0: pair-list scheme, no walk choice).
 //   int pow2_bitrev_walk
-// Large orders (above pow2_limit_*): the split decomposition of the
-// large-order driver. Entry [L - 9] of a table belongs to a level of order L
+// Pass sequences of the SIMD kernels (radix-4 passes and in-cache kernels;
+// unused where a precision has no SIMD kernels).
+// Single precision: pow2_interleave_pass_c, every radix-4 level runs in the
+// split layout and a pass of its own interleaves the output (else the last
+// level writes the output layout itself). pow2_gather_pairs_c, the in-cache
+// first pass loads each element together with its neighbour and forms two
+// quads at once (else every value is loaded by itself). Even orders from
+// pow2_gather16_from_c (31: never) start the in-cache kernel with the
+// radix-16 first pass. pow2_direct8_c, the in-cache kernel of 8 points and,
+// with pow2_direct16_inv_c, the inverse of 16 points run straight from the
+// source into the destination.
+//   bool pow2_interleave_pass_c
+//   bool pow2_gather_pairs_c
+//   int pow2_gather16_from_c
+//   bool pow2_direct8_c
+//   bool pow2_direct16_inv_c
+// Double precision: pow2_records_per_step_z (1 or 2), twiddle records per
+// inner step of a radix-4 pass. pow2_gather_two_z, the in-cache first pass of
+// even orders computes two groups per step when the source is aligned.
+// pow2_gather8_neighbour_z, the first pass of odd orders takes the second
+// quartet of an octet as the neighbour of the first instead of reading the
+// index table. pow2_direct8_aligned_z, the 8-point kernel moves its values
+// with aligned loads and stores when both arrays allow.
+//   int pow2_records_per_step_z
+//   bool pow2_gather_two_z
+//   bool pow2_gather8_neighbour_z
+//   bool pow2_direct8_aligned_z
+// Split orders (above pow2_limit_*): the decomposition of the
+// split driver. Entry [L - 9] of a table belongs to a level of order L
 // (9..32; 31 and 32 are 0 and unused). pow2_split_*: s, the level is 2^s
 // rows of 2^(L-s) points and the column step does s radix-2 stages; 0 sends
 // the level to the blocks path (SSE and generic builds only). pow2_group_*:
@@ -84,7 +111,7 @@
 //   bool pow2_level_simd
 //   bool pow2_gather_split_c
 //   bool pow2_blocks_runs_c
-// Out-of-place bit reversal of the SIMD large-order drivers: up to
+// Out-of-place bit reversal of the SIMD split drivers: up to
 // pow2_plain_copy_max_* the copying plain form, from pow2_tiled_from_* up to
 // pow2_tiled_copy_max_* the copying tiled form; at every other order the
 // source is first copied whole into the destination (block copy) and the

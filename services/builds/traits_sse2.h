@@ -34,6 +34,15 @@ struct build_traits {
   static constexpr int pow2_block_c = 0;
   static constexpr int pow2_block_z = 0;
   static constexpr int pow2_bitrev_walk = 32768;
+  static constexpr bool pow2_interleave_pass_c = false;
+  static constexpr bool pow2_gather_pairs_c = true;
+  static constexpr int pow2_gather16_from_c = 14;
+  static constexpr bool pow2_direct8_c = true;
+  static constexpr bool pow2_direct16_inv_c = true;
+  static constexpr int pow2_records_per_step_z = 1;
+  static constexpr bool pow2_gather_two_z = false;
+  static constexpr bool pow2_gather8_neighbour_z = false;
+  static constexpr bool pow2_direct8_aligned_z = false;
   // ---- Large power-of-two orders: split decomposition ----
   // Entry [order - 9], orders 9..32 (31 and 32 unused).
   static constexpr int pow2_split_c[24] = {0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 5, 6, 6, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0};

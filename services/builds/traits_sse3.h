@@ -34,6 +34,15 @@ struct build_traits {
   static constexpr int pow2_block_c = 1024;
   static constexpr int pow2_block_z = 512;
   static constexpr int pow2_bitrev_walk = 65536;
+  static constexpr bool pow2_interleave_pass_c = false;
+  static constexpr bool pow2_gather_pairs_c = true;
+  static constexpr int pow2_gather16_from_c = 31;
+  static constexpr bool pow2_direct8_c = true;
+  static constexpr bool pow2_direct16_inv_c = false;
+  static constexpr int pow2_records_per_step_z = 2;
+  static constexpr bool pow2_gather_two_z = true;
+  static constexpr bool pow2_gather8_neighbour_z = false;
+  static constexpr bool pow2_direct8_aligned_z = false;
   // ---- Large power-of-two orders: split decomposition ----
   // Entry [order - 9], orders 9..32 (31 and 32 unused).
   static constexpr int pow2_split_c[24] = {0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 4, 4, 5, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0};

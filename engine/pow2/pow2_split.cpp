@@ -1,103 +1,53 @@
-// Large-order split driver of every build: one body, with the build's
-// families chosen at compile time:
-// - SSE2, SSE3, SSSE3 (both precisions): plain or tiled bit reversal, rows by
-//   the SIMD radix-4 passes in split layout, column groups of 2^g values moved
-//   through the work buffer by the SIMD column passes;
-// - SSE single precision: pair-table bit reversal, SSE leaf passes, blocks
-//   path rows by the SSE form, four columns at a time by the twiddled gather,
-//   the SSE radix-4 passes of length R and the transposing scatter;
-// - generic (both precisions) and SSE double precision: pair-table bit
-//   reversal, x87 leaf passes, blocks path by the x87 form, four columns at a
-//   time twiddled into the work buffer, transformed by the x87 passes and put
-//   back, all interleaved.
-#include "engine/pow2/pow2_large.h"
+// Split driver of every build: one body, with the form of each precision
+// chosen at compile time from the build's traits and capabilities:
+// - SIMD form, the builds whose column passes serve every level
+//   (traits::pow2_level_simd: SSE2, SSE3, SSSE3, both precisions): plain or
+//   tiled bit reversal, rows by the SIMD radix-4 passes in split layout,
+//   column groups of 2^g values moved through the work buffer by the SIMD
+//   column passes;
+// - SSE form, single precision packed while double stays on the x87 unit
+//   (the SSE build): pair-table bit reversal, SSE leaf passes, blocks path
+//   rows by the SSE form, four columns at a time by the twiddled gather, the
+//   SSE radix-4 passes of length R and the transposing scatter;
+// - x87 form, the precisions the build does not pack (generic both, SSE
+//   double): pair-table bit reversal, x87 leaf passes, blocks path by the x87
+//   form, four columns at a time twiddled into the work buffer, transformed
+//   by the x87 passes and put back, all interleaved.
+// The leaf passes, plain bit reversal and blocks path are the build's entries
+// of pow2_kernels.h; the column steps and the SIMD form's bit reversal are
+// here.
+#include "engine/pow2/pow2_split.h"
 
 #include <cstddef>
 
-#include "engine/fft_vector.h"
-#include "engine/pow2/pow2_bitrev.h"
-#include "engine/pow2/pow2_blocks.h"
-#include "engine/pow2/pow2_columns.h"
-#include "engine/pow2/pow2_radix4.h"
-#include "engine/pow2/pow2_split_tables.h"
-#include "services/bvr_build.h"
-
-#if BVR_BUILD >= 2
 #include "engine/pow2/pow2_bitrev_tiled.h"
 #include "engine/pow2/pow2_block_copy.h"
-#endif
+#include "engine/pow2/pow2_columns.h"
+#include "engine/pow2/pow2_kernels.h"
+#include "engine/pow2/pow2_split_tables.h"
+#include "services/bvr_build.h"
 
 BVR_BEGIN
 
 namespace {
 
-// The family that computes a precision in this build.
-enum class family { simd, sse_single, x87 };
+using pow2::spec_t;
 
-template <class Real>
-constexpr family family_of() {
-  if constexpr (traits::level >= 2) return family::simd;
-  else if constexpr (traits::level == 1 && sizeof(Real) == 4) return family::sse_single;
-  else return family::x87;
-}
+// The SIMD form's kernels move double precision and 16-byte integer units.
+static_assert(!traits::pow2_level_simd || BVR_HAS_SSE2, "the SIMD column passes need SSE2");
 
-template <class Real>
-struct spec_of;
-template <>
-struct spec_of<float> {
-  using type = fft_pow2_spec_s;
-};
-template <>
-struct spec_of<double> {
-  using type = fft_pow2_spec_d;
-};
-template <class Real>
-using spec_t = typename spec_of<Real>::type;
+// The forms of the bit reversal and of the column step (defined below in the
+// builds that have their kernels; every build names them in the branches it
+// discards).
+template <class Real, bool Fwd>
+int32_t bitrev_simd(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t order, void* work);
+template <class Real, bool Fwd, int depth>
+void columns_simd(const spec_t<Real>* spec, Real* data, int32_t s, int32_t g, ptrdiff_t a, void* work);
+template <bool Fwd, int depth>
+void columns_sse(const fft_pow2_spec_s* spec, float* data, int32_t s, ptrdiff_t a, void* work);
 
-inline void scale_vec(float f, float* p, int32_t count) { BVR_SFX(fft_scale_vec_s)(f, p, count); }
-inline void scale_vec(double f, double* p, int32_t count) { BVR_SFX(fft_scale_vec_d)(f, p, count); }
-
-// ---------------------------------------------------------------------------
-// Kernels of the build, by precision and direction.
-
-// Leaf radix-4 passes on one row of `n` values. The SIMD families leave the
-// split layout (interleave 0) and take the work buffer for unaligned rows.
-template <bool Fwd>
-inline void leaf_passes(float* row, int32_t n, const void* tw, void* work) {
-  const auto* t = static_cast<const float*>(tw);
-#if BVR_BUILD >= 1
-  if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_c)(row, n, t, static_cast<float*>(work), 0);
-  else BVR_SFX(fft_radix4_inv_c)(row, n, t, static_cast<float*>(work), 0);
-#else
-  (void)work;
-  if constexpr (Fwd) fft_radix4_fwd_c_gen(row, n, t);
-  else fft_radix4_inv_c_gen(row, n, t);
-#endif
-}
-template <bool Fwd>
-inline void leaf_passes(double* row, int32_t n, const void* tw, void* work) {
-  const auto* t = static_cast<const double*>(tw);
-#if BVR_BUILD >= 2
-  if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_z)(row, n, t, static_cast<double*>(work), 0);
-  else BVR_SFX(fft_radix4_inv_z)(row, n, t, static_cast<double*>(work), 0);
-#else
-  (void)work;
-  if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_z)(row, n, t);
-  else BVR_SFX(fft_radix4_inv_z)(row, n, t);
-#endif
-}
-
-// Plain bit reversal (index table in the SIMD builds, pair table otherwise).
-inline void bitrev_inplace(float* p, int32_t n, const int32_t* t) { BVR_SFX(fft_bitrev_inplace_c)(p, n, t); }
-inline void bitrev_inplace(double* p, int32_t n, const int32_t* t) { BVR_SFX(fft_bitrev_inplace_z)(p, n, t); }
-inline void bitrev_copy(const float* s, float* d, int32_t n, const int32_t* t) {
-  BVR_SFX(fft_bitrev_copy_c)(s, d, n, t);
-}
-inline void bitrev_copy(const double* s, double* d, int32_t n, const int32_t* t) {
-  BVR_SFX(fft_bitrev_copy_z)(s, d, n, t);
-}
-
-#if BVR_BUILD >= 2
+// The SIMD form: its kernels exist in the builds with SSE2.
+#if BVR_HAS_SSE2
 
 // SIMD column passes and tiled bit reversal of one precision.
 template <class Real, bool Fwd>
@@ -106,34 +56,31 @@ struct simd;
 template <bool Fwd>
 struct simd<float, Fwd> {
   static void gather(const float* s, float* w, int32_t a, int32_t r, int32_t k) {
-    BVR_SFX(fft_large_cols_gather_c)(s, w, a, r, k);
+    BVR_SFX(fft_split_cols_gather_c)(s, w, a, r, k);
   }
   static void scatter(float* d, const float* w, int32_t a, int32_t r, int32_t k, int32_t il) {
-    BVR_SFX(fft_large_cols_scatter_c)(d, w, a, r, k, il);
+    BVR_SFX(fft_split_cols_scatter_c)(d, w, a, r, k, il);
   }
   static void radix4(float* w, int32_t d, int32_t g, const float* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix4_fwd_c)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix4_inv_c)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix4_fwd_c)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix4_inv_c)(w, w, d, g, t);
   }
   static void radix2(float* w, int32_t d, int32_t g, const float* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix2_fwd_c)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix2_inv_c)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix2_fwd_c)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix2_inv_c)(w, w, d, g, t);
   }
   static void tiled_inplace(float* p, int32_t n, const int32_t* t, void* w) {
     if constexpr (Fwd) BVR_SFX(fft_bitrev_tiled_c)(p, n, t, w);
     else BVR_SFX(fft_bitrev_tiled_inv_c)(p, n, t, w);
   }
+  // The SSE3 build has no tiled copy of single precision (its
+  // tiled_copy_max is 0): its strategy copies first and reverses in place.
+#if !BVR_BUILD_IS_SSE3
   static void tiled_copy(const float* s, float* d, int32_t n, const int32_t* t, void* w) {
-    // The SSE3 build has no tiled copy of single precision: its strategy
-    // copies first and reverses in place.
-#if BVR_BUILD != 3
     if constexpr (Fwd) BVR_SFX(fft_bitrev_tiled_copy_c)(s, d, n, t, w);
     else BVR_SFX(fft_bitrev_tiled_copy_inv_c)(s, d, n, t, w);
-#else
-    static_assert(traits::pow2_tiled_copy_max_c == 0, "the SSE3 build has no single-precision tiled copy");
-    (void)s, (void)d, (void)n, (void)t, (void)w;
-#endif
   }
+#endif
   static constexpr int plain_copy_max = traits::pow2_plain_copy_max_c;
   static constexpr int tiled_copy_max = traits::pow2_tiled_copy_max_c;
 };
@@ -141,18 +88,18 @@ struct simd<float, Fwd> {
 template <bool Fwd>
 struct simd<double, Fwd> {
   static void gather(const double* s, double* w, int32_t a, int32_t r, int32_t k) {
-    BVR_SFX(fft_large_cols_gather_z)(s, w, a, r, k);
+    BVR_SFX(fft_split_cols_gather_z)(s, w, a, r, k);
   }
   static void scatter(double* d, const double* w, int32_t a, int32_t r, int32_t k, int32_t il) {
-    BVR_SFX(fft_large_cols_scatter_z)(d, w, a, r, k, il);
+    BVR_SFX(fft_split_cols_scatter_z)(d, w, a, r, k, il);
   }
   static void radix4(double* w, int32_t d, int32_t g, const double* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix4_fwd_z)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix4_inv_z)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix4_fwd_z)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix4_inv_z)(w, w, d, g, t);
   }
   static void radix2(double* w, int32_t d, int32_t g, const double* t) {
-    if constexpr (Fwd) BVR_SFX(fft_large_cols_radix2_fwd_z)(w, w, d, g, t);
-    else BVR_SFX(fft_large_cols_radix2_inv_z)(w, w, d, g, t);
+    if constexpr (Fwd) BVR_SFX(fft_split_cols_radix2_fwd_z)(w, w, d, g, t);
+    else BVR_SFX(fft_split_cols_radix2_inv_z)(w, w, d, g, t);
   }
   static void tiled_inplace(double* p, int32_t n, const int32_t* t, void* w) {
     if constexpr (Fwd) BVR_SFX(fft_bitrev_tiled_z)(p, n, t, w);
@@ -192,57 +139,24 @@ int32_t bitrev_simd(const spec_t<Real>* spec, const Real* src, Real* dst, int32_
   const int32_t* table = spec->bitrev_table;
   if (src != dst) {
     if (order <= k::plain_copy_max) {
-      bitrev_copy(src, dst, n, table);
+      pow2::bitrev_copy(src, dst, n, table);
       return fft_sts_ok;
     }
-    if (order >= consts::tiled_from && order <= k::tiled_copy_max) {
-      k::tiled_copy(src, dst, n, table, work);
-      return fft_sts_ok;
+    if constexpr (k::tiled_copy_max > 0) {
+      if (order >= consts::tiled_from && order <= k::tiled_copy_max) {
+        k::tiled_copy(src, dst, n, table, work);
+        return fft_sts_ok;
+      }
     }
     const int32_t status = copy_whole(src, dst, (int64_t{n} << 1) * int64_t{sizeof(Real)});
     if (status != fft_sts_ok) return status;
   }
-  if (order < consts::tiled_from) bitrev_inplace(dst, n, table);
+  if (order < consts::tiled_from) pow2::bitrev_inplace(dst, n, table);
   else k::tiled_inplace(dst, n, table, work);
   return fft_sts_ok;
 }
 
-#endif  // BVR_BUILD >= 2
-
-// Blocks path of a whole array or of one row (SSE and generic builds): the
-// direction's scale is applied to the leaves. `last_interleave` is the SSE
-// form's last combine stage (1 at the top level, 0 for rows).
-template <class Real, bool Fwd>
-void blocks(const spec_t<Real>* spec, Real* data, int32_t n, void* work, int32_t last_interleave) {
-#if BVR_BUILD == 0
-  (void)last_interleave;
-  if constexpr (sizeof(Real) == 4) {
-    if constexpr (Fwd) fft_large_fwd_blocks_c_gen(spec, data, n, work);
-    else fft_large_inv_blocks_c_gen(spec, data, n, work);
-  } else {
-    if constexpr (Fwd) fft_large_fwd_blocks_z_gen(spec, data, n, work);
-    else fft_large_inv_blocks_z_gen(spec, data, n, work);
-  }
-#elif BVR_BUILD == 1
-  if constexpr (sizeof(Real) == 4) {
-    const auto* table = static_cast<const float*>(spec->combine_twiddles);
-    if (last_interleave == 1) {
-      if constexpr (Fwd) fft_large_fwd_blocks_c_sse(spec, data, n, work);
-      else fft_large_inv_blocks_c_sse(spec, data, n, work);
-    } else {
-      if constexpr (Fwd) fft_large_fwd_blocks_rec_c_sse(spec, data, n, table, work, 0);
-      else fft_large_inv_blocks_rec_c_sse(spec, data, n, table, work, 0);
-    }
-  } else {
-    (void)last_interleave;
-    if constexpr (Fwd) fft_large_fwd_blocks_z_sse(spec, data, n, work);
-    else fft_large_inv_blocks_z_sse(spec, data, n, work);
-  }
-#else
-  // The SIMD builds' split tables never select the blocks path.
-  (void)spec, (void)data, (void)n, (void)work, (void)last_interleave;
-#endif
-}
+#endif  // BVR_HAS_SSE2
 
 // Split levels of one transform at most (depths 0, 1 and 2): the spec has a
 // level table slot per depth.
@@ -257,7 +171,7 @@ static_assert(pow2_split_consts<float>::max_levels() <= max_depths &&
 // ---------------------------------------------------------------------------
 // Column steps of one level: R = 2^s rows of A values at `data`, depth d.
 
-#if BVR_BUILD >= 2
+#if BVR_HAS_SSE2
 // SIMD: groups of K = 2^(g - s) columns, 2^g values, through the work buffer;
 // the level table is consumed group after group and never rewound.
 template <class Real, bool Fwd, int depth>
@@ -283,9 +197,10 @@ void columns_simd(const spec_t<Real>* spec, Real* data, int32_t s, int32_t g, pt
     k::scatter(data + 2 * q0, w, static_cast<int32_t>(a), rows, cols, interleave);
   }
 }
-#endif
 
-#if BVR_BUILD == 1
+#endif  // BVR_HAS_SSE2
+
+#if BVR_BUILD_IS_SSE
 // SSE single precision: four columns at a time, twiddled and transposed into
 // four column vectors, transformed by the SSE radix-4 passes of length R and
 // transposed back; one 32-byte record per row and group of four columns.
@@ -297,16 +212,13 @@ void columns_sse(const fft_pow2_spec_s* spec, float* data, int32_t s, ptrdiff_t 
   const auto* t = static_cast<const float*>(spec->level_twiddles[depth]);
   const auto* ct = static_cast<const float*>(spec->column_twiddles[depth]);
   for (ptrdiff_t q0 = 0; q0 < a; q0 += 4) {
-    fft_large_cols_gather_twiddle_c_sse(data + 2 * q0, w, t, Fwd ? 1 : 0, static_cast<int32_t>(a), rows);
-    for (ptrdiff_t i = 0; i < 4; ++i) {
-      if constexpr (Fwd) fft_radix4_fwd_c_sse(w + 2 * i * rows, rows, ct, nullptr, 0);
-      else fft_radix4_inv_c_sse(w + 2 * i * rows, rows, ct, nullptr, 0);
-    }
-    fft_large_cols_scatter_c_sse(data + 2 * q0, w, static_cast<int32_t>(a), rows, interleave);
+    fft_split_cols_gather_twiddle_c_sse(data + 2 * q0, w, t, Fwd ? 1 : 0, static_cast<int32_t>(a), rows);
+    for (ptrdiff_t i = 0; i < 4; ++i) pow2::radix4<float, Fwd>(w + 2 * i * rows, rows, ct, nullptr, 0);
+    fft_split_cols_scatter_c_sse(data + 2 * q0, w, static_cast<int32_t>(a), rows, interleave);
     t += 8 * ptrdiff_t{rows};
   }
 }
-#endif
+#endif  // BVR_BUILD_IS_SSE
 
 // x87 (generic both precisions, SSE double): for four columns at a time, every
 // row's four values times their twiddles (interleaved records of four pairs,
@@ -320,9 +232,9 @@ void columns_x87(const spec_t<Real>* spec, Real* data, int32_t s, ptrdiff_t a, v
   const void* ct = spec->column_twiddles[depth];
   for (ptrdiff_t q0 = 0; q0 < a; q0 += 4) {
     for (ptrdiff_t u = 0; u < rows; ++u, t += 8) {
-      if constexpr (traits::level == 1) {
-        // Non-temporal hints for the next row and the next records; the
-        // addresses are never dereferenced.
+      if constexpr (BVR_HAS_SSE) {
+        // Non-temporal hints (SSE prefetches) for the next row and the next
+        // records; the addresses are never dereferenced.
         const uintptr_t row = reinterpret_cast<uintptr_t>(data + 2 * (u * a + q0));
         __builtin_prefetch(reinterpret_cast<const void*>(row + uintptr_t(2 * a * ptrdiff_t{sizeof(Real)})), 0, 0);
         __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(t) + 64), 0, 0);
@@ -341,7 +253,9 @@ void columns_x87(const spec_t<Real>* spec, Real* data, int32_t s, ptrdiff_t a, v
         }
       }
     }
-    for (ptrdiff_t i = 0; i < 4; ++i) leaf_passes<Fwd>(w + 2 * i * rows, static_cast<int32_t>(rows), ct, nullptr);
+    for (ptrdiff_t i = 0; i < 4; ++i) {
+      pow2::radix4<Real, Fwd>(w + 2 * i * rows, static_cast<int32_t>(rows), ct, nullptr, 0);
+    }
     for (ptrdiff_t u = 0; u < rows; ++u) {
       Real* x = data + 2 * (u * a + q0);
       for (ptrdiff_t i = 0; i < 4; ++i) {
@@ -358,7 +272,6 @@ void columns_x87(const spec_t<Real>* spec, Real* data, int32_t s, ptrdiff_t a, v
 template <class Real, bool Fwd, int depth>
 void rows_step(const spec_t<Real>* spec, Real* data, int32_t order, void* work) {
   using consts = pow2_split_consts<Real>;
-  constexpr family fam = family_of<Real>();
   const int32_t s = consts::split(order);
   const int32_t row_order = order - s;
   const ptrdiff_t a = ptrdiff_t{1} << row_order;
@@ -368,8 +281,8 @@ void rows_step(const spec_t<Real>* spec, Real* data, int32_t order, void* work) 
     const bool scaled = (Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0;
     for (ptrdiff_t i = 0; i < rows; ++i) {
       Real* row = data + 2 * i * a;
-      leaf_passes<Fwd>(row, row_len, spec->twiddles, work);
-      if (scaled) scale_vec(spec->scale, row, 2 * row_len);
+      pow2::radix4<Real, Fwd>(row, row_len, spec->twiddles, work, 0);
+      if (scaled) pow2::scale(spec->scale, row, 2 * row_len);
     }
   } else if (consts::split(row_order) != 0) {
     // The split tables never ask for more than max_depths levels (checked
@@ -380,17 +293,13 @@ void rows_step(const spec_t<Real>* spec, Real* data, int32_t order, void* work) 
   } else {
     // Blocks-path rows (SSE and generic builds); their last stage keeps the
     // split layout that the SSE column gather reads.
-    for (ptrdiff_t i = 0; i < rows; ++i) blocks<Real, Fwd>(spec, data + 2 * i * a, row_len, work, 0);
+    for (ptrdiff_t i = 0; i < rows; ++i) pow2::blocks<Real, Fwd>(spec, data + 2 * i * a, row_len, work, 0);
   }
 
-  if constexpr (fam == family::simd) {
-#if BVR_BUILD >= 2
+  if constexpr (traits::pow2_level_simd) {
     columns_simd<Real, Fwd, depth>(spec, data, s, consts::group(order), a, work);
-#endif
-  } else if constexpr (fam == family::sse_single) {
-#if BVR_BUILD == 1
+  } else if constexpr (simd_precision<Real>) {
     columns_sse<Fwd, depth>(spec, data, s, a, work);
-#endif
   } else {
     columns_x87<Real, Fwd, depth>(spec, data, s, a, work);
   }
@@ -416,19 +325,17 @@ void rows_at_depth(const spec_t<Real>* spec, Real* data, int32_t order, int32_t 
 // depth 0 (or, in the SSE and generic builds, the blocks path when the order's
 // split entry is 0).
 template <class Real, bool Fwd>
-int32_t large(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t order, void* work) {
+int32_t split_transform(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t order, void* work) {
   using consts = pow2_split_consts<Real>;
   const int32_t n = int32_t{1} << order;
-  if constexpr (family_of<Real>() == family::simd) {
-#if BVR_BUILD >= 2
+  if constexpr (traits::pow2_level_simd) {
     const int32_t status = bitrev_simd<Real, Fwd>(spec, src, dst, order, work);
     if (status != fft_sts_ok) return status;
-#endif
   } else {
-    if (src == dst) bitrev_inplace(dst, n, spec->bitrev_table);
-    else bitrev_copy(src, dst, n, spec->bitrev_table);
+    if (src == dst) pow2::bitrev_inplace(dst, n, spec->bitrev_table);
+    else pow2::bitrev_copy(src, dst, n, spec->bitrev_table);
     if (consts::split(order) == 0) {
-      blocks<Real, Fwd>(spec, dst, n, work, 1);
+      pow2::blocks<Real, Fwd>(spec, dst, n, work, 1);
       return fft_sts_ok;
     }
   }
@@ -438,36 +345,36 @@ int32_t large(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t orde
 
 }  // namespace
 
-int32_t BVR_SFX(fft_large_fwd_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
+int32_t BVR_SFX(fft_split_fwd_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
                                  void* work) {
-  return large<float, true>(spec, src, dst, order, work);
+  return split_transform<float, true>(spec, src, dst, order, work);
 }
-int32_t BVR_SFX(fft_large_inv_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
+int32_t BVR_SFX(fft_split_inv_c)(const fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order,
                                  void* work) {
-  return large<float, false>(spec, src, dst, order, work);
+  return split_transform<float, false>(spec, src, dst, order, work);
 }
-int32_t BVR_SFX(fft_large_fwd_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
+int32_t BVR_SFX(fft_split_fwd_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
                                  void* work) {
-  return large<double, true>(spec, src, dst, order, work);
+  return split_transform<double, true>(spec, src, dst, order, work);
 }
-int32_t BVR_SFX(fft_large_inv_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
+int32_t BVR_SFX(fft_split_inv_z)(const fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order,
                                  void* work) {
-  return large<double, false>(spec, src, dst, order, work);
+  return split_transform<double, false>(spec, src, dst, order, work);
 }
 
-void BVR_SFX(fft_large_fwd_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_fwd_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<float, true>(spec, data, order, depth, work);
 }
-void BVR_SFX(fft_large_inv_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_inv_rows_c)(const fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<float, false>(spec, data, order, depth, work);
 }
-void BVR_SFX(fft_large_fwd_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_fwd_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<double, true>(spec, data, order, depth, work);
 }
-void BVR_SFX(fft_large_inv_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
+void BVR_SFX(fft_split_inv_rows_z)(const fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth,
                                    void* work) {
   rows_at_depth<double, false>(spec, data, order, depth, work);
 }

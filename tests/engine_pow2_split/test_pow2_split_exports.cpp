@@ -27,13 +27,13 @@ void run_order(int order) {
   }
 }
 
-TEST(Pow2LargeExports, FirstSplitOrdersOfTheRunningLevel) {
+TEST(Pow2SplitExports, FirstSplitOrdersOfTheRunningLevel) {
   const drv_test::pow2_limits first = first_split_orders();
   run_order<float>(first.c);
   run_order<double>(first.z);
 }
 
-TEST(Pow2LargeExports, ScaleAndSeveralTransforms) {
+TEST(Pow2SplitExports, ScaleAndSeveralTransforms) {
   const drv_test::pow2_limits first = first_split_orders();
   const int32_t nc = int32_t{1} << first.c, nz = int32_t{1} << first.z;
   drv_test::run<float>({"scaled", {nc}, 1, {}, {}, 0, 0, 1.0 / nc}, false, false);

@@ -1,4 +1,4 @@
-// The largest orders of the large-order split driver's task, 2^24 single and
+// The largest orders of the split driver's task, 2^24 single and
 // 2^23 double points, through the engine's drivers of the build of the level
 // the process runs at (the suite runs every level): a forward transform out
 // of place, checked by spot bins with the source left unchanged, then the
@@ -12,18 +12,18 @@
 #include <cmath>
 #include <string>
 
-#include "tests/engine_pow2_large/large_test_support.h"
+#include "tests/engine_pow2_split/split_test_support.h"
 
 namespace {
 
-using namespace large_test;
+using namespace split_test;
 
 template <class Real>
-class Pow2LargestOrders : public ::testing::Test {};
+class Pow2SplitstOrders : public ::testing::Test {};
 using Precisions = ::testing::Types<float, double>;
-TYPED_TEST_SUITE(Pow2LargestOrders, Precisions);
+TYPED_TEST_SUITE(Pow2SplitstOrders, Precisions);
 
-TYPED_TEST(Pow2LargestOrders, SpotBinsAndRoundTrip) {
+TYPED_TEST(Pow2SplitstOrders, SpotBinsAndRoundTrip) {
   using Real = TypeParam;
   use_huge_pages();
   const int b = bvr::serv_cpu_type();

@@ -1,4 +1,4 @@
-// The kernels of the large-order split driver called directly, on small
+// The kernels of the split driver called directly, on small
 // levels whose twiddle records the test builds from their documented layout,
 // checked against the long-double DFT:
 // - the column step of the SSE2, SSE3 and SSSE3 builds (gather, radix-4 and
@@ -20,10 +20,10 @@
 
 #include "engine/pow2/pow2_blocks.h"
 #include "engine/pow2/pow2_columns.h"
-#include "engine/pow2/pow2_large.h"
+#include "engine/pow2/pow2_split.h"
 #include "engine/pow2/pow2_radix4.h"
 #include "engine/pow2/pow2_tables.h"
-#include "tests/engine_pow2_large/large_test_support.h"
+#include "tests/engine_pow2_split/split_test_support.h"
 
 namespace {
 
@@ -110,9 +110,9 @@ struct simd_cols {
 };
 #define LARGE_TEST_COLS(b, p, Real)                                                                       \
   simd_cols<Real> {                                                                                       \
-    &bvr::b::fft_large_cols_gather_##p##_##b, &bvr::b::fft_large_cols_scatter_##p##_##b,                  \
-        {&bvr::b::fft_large_cols_radix4_inv_##p##_##b, &bvr::b::fft_large_cols_radix4_fwd_##p##_##b},     \
-        {&bvr::b::fft_large_cols_radix2_inv_##p##_##b, &bvr::b::fft_large_cols_radix2_fwd_##p##_##b}      \
+    &bvr::b::fft_split_cols_gather_##p##_##b, &bvr::b::fft_split_cols_scatter_##p##_##b,                  \
+        {&bvr::b::fft_split_cols_radix4_inv_##p##_##b, &bvr::b::fft_split_cols_radix4_fwd_##p##_##b},     \
+        {&bvr::b::fft_split_cols_radix2_inv_##p##_##b, &bvr::b::fft_split_cols_radix2_fwd_##p##_##b}      \
   }
 template <class Real>
 const simd_cols<Real>& cols_of(int build);
@@ -165,16 +165,16 @@ struct level_case {
 };
 
 template <class Real>
-class Pow2LargeColumns : public ::testing::Test {};
+class Pow2SplitColumns : public ::testing::Test {};
 using Precisions = ::testing::Types<float, double>;
-TYPED_TEST_SUITE(Pow2LargeColumns, Precisions);
+TYPED_TEST_SUITE(Pow2SplitColumns, Precisions);
 
 // The column step of one level turns the row transforms into the transform
 // of the whole level: interleaved output with interleave 1, the split layout
 // of the same values with 0 and 2. Rows 8 bytes off a 16-byte boundary give
 // the same values; a pass from one buffer into another gives the same values
 // as in place.
-TYPED_TEST(Pow2LargeColumns, SimdColumnStepOfSmallLevels) {
+TYPED_TEST(Pow2SplitColumns, SimdColumnStepOfSmallLevels) {
   using Real = TypeParam;
   constexpr int lanes = sizeof(Real) == 4 ? 4 : 2;
   const level_case cases[] = {{9, 3, 2 * lanes}, {10, 4, 4 * lanes}, {9, 5, 2 * lanes}};
@@ -234,7 +234,7 @@ TYPED_TEST(Pow2LargeColumns, SimdColumnStepOfSmallLevels) {
 // The gather moves rows of whole 64-byte units into the buffer and the
 // scatter with interleave 0 copies them back unchanged (the tile moves of the
 // tiled bit reversal rest on it); from an 8-byte aligned array as well.
-TYPED_TEST(Pow2LargeColumns, GatherAndPlainScatterMoveBytesUnchanged) {
+TYPED_TEST(Pow2SplitColumns, GatherAndPlainScatterMoveBytesUnchanged) {
   using Real = TypeParam;
   constexpr int32_t stride = 96, rows = 5, cols = sizeof(Real) == 4 ? 16 : 8;
   for (int b = 2; b <= top_build(); ++b) {
@@ -262,7 +262,7 @@ TYPED_TEST(Pow2LargeColumns, GatherAndPlainScatterMoveBytesUnchanged) {
 // (records of four real parts, then four imaginary parts) transposed into
 // four column vectors, the SSE radix-4 passes of length R on each, and the
 // transposing scatter; interleaved output with 1, split groups with 0.
-TEST(Pow2LargeColumnsSse, TwiddledGatherAndTransposingScatter) {
+TEST(Pow2SplitColumnsSse, TwiddledGatherAndTransposingScatter) {
   if (top_build() < 1) GTEST_SKIP() << "needs SSE";
   for (const int s : {4, 5}) {
     const int p = 9;
@@ -288,14 +288,14 @@ TEST(Pow2LargeColumnsSse, TwiddledGatherAndTransposingScatter) {
           for (std::size_t e = 0; e < n; ++e) put_split(data.data(), e, 4, y[e]);
           const float* t = records.data();
           for (std::size_t q0 = 0; q0 < a; q0 += 4, t += 8 * rows) {
-            bvr::sse::fft_large_cols_gather_twiddle_c_sse(data.data() + 2 * q0, work.data(), t, fwd,
+            bvr::sse::fft_split_cols_gather_twiddle_c_sse(data.data() + 2 * q0, work.data(), t, fwd,
                                                           static_cast<int32_t>(a), static_cast<int32_t>(rows));
             for (std::size_t i = 0; i < 4; ++i) {
               float* v = work.data() + 2 * i * rows;
               if (fwd) bvr::sse::fft_radix4_fwd_c_sse(v, static_cast<int32_t>(rows), column_tw.data(), nullptr, 0);
               else bvr::sse::fft_radix4_inv_c_sse(v, static_cast<int32_t>(rows), column_tw.data(), nullptr, 0);
             }
-            bvr::sse::fft_large_cols_scatter_c_sse(data.data() + 2 * q0, work.data(), static_cast<int32_t>(a),
+            bvr::sse::fft_split_cols_scatter_c_sse(data.data() + 2 * q0, work.data(), static_cast<int32_t>(a),
                                                    static_cast<int32_t>(rows), interleave);
           }
           const float* d = data.data();
@@ -336,7 +336,7 @@ using combine_fn = void (*)(Real*, int32_t, int32_t, const Real*, int32_t);
 // the quarter run of (cos, -sin) 2 pi k / n; small leaves and segments (so
 // that several segments and block pairs occur) and the shipped leaf and
 // segment sizes.
-TYPED_TEST(Pow2LargeColumns, X87CombineStages) {
+TYPED_TEST(Pow2SplitColumns, X87CombineStages) {
   using Real = TypeParam;
   struct fns {
     combine_fn<Real> fwd, inv;
@@ -395,7 +395,7 @@ TYPED_TEST(Pow2LargeColumns, X87CombineStages) {
 // each in split layout, with the table of m/4 roots of m in groups of four
 // (four real parts, then four imaginary parts); interleaved output with 1,
 // split layout otherwise; 8-byte aligned data as well.
-TEST(Pow2LargeColumnsSse, CombineStage) {
+TEST(Pow2SplitColumnsSse, CombineStage) {
   if (top_build() < 1) GTEST_SKIP() << "needs SSE";
   std::vector<std::size_t> lengths = {32, 64};
 #ifdef BVR_HAVE_FFTW
@@ -436,10 +436,10 @@ TEST(Pow2LargeColumnsSse, CombineStage) {
 // checked by spot bins (no full oracle needed, so the emulated 32-bit runs
 // afford it).
 template <class Real>
-class Pow2LargeFirstOrders : public ::testing::Test {};
-TYPED_TEST_SUITE(Pow2LargeFirstOrders, Precisions);
+class Pow2SplitFirstOrders : public ::testing::Test {};
+TYPED_TEST_SUITE(Pow2SplitFirstOrders, Precisions);
 
-TYPED_TEST(Pow2LargeFirstOrders, FirstSplitOrdersOfTheRunningBuild) {
+TYPED_TEST(Pow2SplitFirstOrders, FirstSplitOrdersOfTheRunningBuild) {
   using Real = TypeParam;
   const int b = bvr::serv_cpu_type();
   const int first = (sizeof(Real) == 4 ? pow2_test::kLimits[b].limit_c : pow2_test::kLimits[b].limit_z) + 1;
@@ -447,16 +447,16 @@ TYPED_TEST(Pow2LargeFirstOrders, FirstSplitOrdersOfTheRunningBuild) {
   // and the third is the first one split into rows and columns.
   const std::vector<int> orders = b <= 1 ? std::vector<int>{first, first + 2} : std::vector<int>{first};
   for (const int order : orders) {
-    large_test::heap_spec<Real> spec(b, order);
+    split_test::heap_spec<Real> spec(b, order);
     ASSERT_EQ(spec.status(), 0) << pow2_test::kBuildNames[b] << " order " << order;
-    large_test::buffers<Real> buf(std::size_t{1} << order, 8, spec.work_query());
-    const large_test::hvec<Real> x = large_test::input<Real>(order);
+    split_test::buffers<Real> buf(std::size_t{1} << order, 8, spec.work_query());
+    const split_test::hvec<Real> x = split_test::input<Real>(order);
     for (const bool forward : {true, false}) {
       Real* out = forward ? buf.dst.data() : buf.src.data();
       std::memcpy(buf.src.data(), x.data(), x.size() * sizeof(Real));
-      const auto fn = forward ? large_test::api<Real>::fwd(b) : large_test::api<Real>::inv(b);
+      const auto fn = forward ? split_test::api<Real>::fwd(b) : split_test::api<Real>::inv(b);
       ASSERT_EQ(fn(buf.src.data(), out, spec.get(), buf.work.data()), 0);
-      const long double err = large_test::spot_error(x, out, forward ? -1 : 1, 1.0L);
+      const long double err = split_test::spot_error(x, out, forward ? -1 : 1, 1.0L);
       EXPECT_LE(err, 3 * bvr_test::accuracy_bound<Real>(x.size() / 2))
           << pow2_test::kBuildNames[b] << " order " << order << (forward ? " forward" : " inverse");
       if (forward) {
@@ -474,10 +474,10 @@ TYPED_TEST(Pow2LargeFirstOrders, FirstSplitOrdersOfTheRunningBuild) {
 // the running level's build, forward single and inverse double precision,
 // called at the split driver's entry).
 template <class Real>
-using large_fn = int32_t (*)(const std::conditional_t<sizeof(Real) == 4, bvr::fft_pow2_spec_s, bvr::fft_pow2_spec_d>*,
+using split_fn = int32_t (*)(const std::conditional_t<sizeof(Real) == 4, bvr::fft_pow2_spec_s, bvr::fft_pow2_spec_d>*,
                              const Real*, Real*, int32_t, void*);
 
-TYPED_TEST(Pow2LargeFirstOrders, FailedBlockCopyFailsTheTransform) {
+TYPED_TEST(Pow2SplitFirstOrders, FailedBlockCopyFailsTheTransform) {
   using Real = TypeParam;
   const int b = bvr::serv_cpu_type();
   if (b < 2) GTEST_SKIP() << "the SSE and generic builds copy nothing first";
@@ -496,21 +496,21 @@ TYPED_TEST(Pow2LargeFirstOrders, FailedBlockCopyFailsTheTransform) {
   const strategy& st = all[b - 2][sizeof(Real) == 4 ? 0 : 1];
   int order = st.first;
   while (order <= st.plain_copy_max || (order >= st.tiled_from && order <= st.tiled_copy_max)) ++order;
-  large_test::heap_spec<Real> spec(b, order);
+  split_test::heap_spec<Real> spec(b, order);
   ASSERT_EQ(spec.status(), 0);
-  const large_test::hvec<Real> x = large_test::input<Real>(order);
+  const split_test::hvec<Real> x = split_test::input<Real>(order);
   std::vector<unsigned char> work(static_cast<std::size_t>(spec.work_query()));
   const auto* fields = spec.fields();
   int32_t status;
   if constexpr (sizeof(Real) == 4) {
-    constexpr large_fn<float> fns[5] = BVR_BUILD_TABLE(fft_large_fwd_c);
+    constexpr split_fn<float> fns[5] = BVR_BUILD_TABLE(fft_split_fwd_c);
     status = fns[b](fields, x.data(), nullptr, order, work.data());
   } else {
-    constexpr large_fn<double> fns[5] = BVR_BUILD_TABLE(fft_large_inv_z);
+    constexpr split_fn<double> fns[5] = BVR_BUILD_TABLE(fft_split_inv_z);
     status = fns[b](fields, x.data(), nullptr, order, work.data());
   }
   EXPECT_EQ(status, bvr::fft_sts_null_ptr) << pow2_test::kBuildNames[b] << " order " << order;
-  EXPECT_TRUE(x == large_test::input<Real>(order));
+  EXPECT_TRUE(x == split_test::input<Real>(order));
 }
 
 }  // namespace

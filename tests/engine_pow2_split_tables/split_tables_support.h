@@ -1,4 +1,4 @@
-// Helpers of the large-order table tests: the five builds' sizers, table
+// Helpers of the split-order table tests: the five builds' sizers, table
 // builders and split constants side by side, the level chain of an order, and
 // checkers that walk a spec's tables in their documented layouts against
 // twiddles computed in long double.
@@ -23,7 +23,7 @@
 #include "services/builds/traits_ssse3.h"
 #include "services/serv_cpu.h"
 
-namespace large_test {
+namespace split_test {
 
 inline constexpr const char* kBuildNames[5] = {"gen", "sse", "sse2", "sse3", "ssse3"};
 
@@ -88,14 +88,14 @@ inline chain_rec chain_of(const split_rec& k, int order) {
   }
 }
 
-using large_size_fn = void (*)(int32_t, int64_t*, int64_t*, int64_t*);
-inline const large_size_fn kSizeLargeC[5] = BVR_BUILD_TABLE(fft_get_size_large_c);
-inline const large_size_fn kSizeLargeZ[5] = BVR_BUILD_TABLE(fft_get_size_large_z);
+using split_size_fn = void (*)(int32_t, int64_t*, int64_t*, int64_t*);
+inline const split_size_fn kSizeSplitC[5] = BVR_BUILD_TABLE(fft_get_size_split_c);
+inline const split_size_fn kSizeSplitZ[5] = BVR_BUILD_TABLE(fft_get_size_split_z);
 
 struct size3 {
   int64_t table, init, work;
 };
-inline size3 large_size(large_size_fn fn, int32_t order) {
+inline size3 split_size(split_size_fn fn, int32_t order) {
   size3 z{-1, -1, -1};
   fn(order, &z.table, &z.init, &z.work);
   return z;
@@ -136,7 +136,7 @@ struct fns<float> {
     static const level_fn t[5] = BVR_BUILD_TABLE(fft_twiddles_split_c);
     return t[b];
   }
-  static large_size_fn large(int b) { return kSizeLargeC[b]; }
+  static split_size_fn sizer(int b) { return kSizeSplitC[b]; }
   static const float* static_sine() { return bvr::fft_quarter_sine_1024_s; }
   static int32_t work_query(const bvr::fft_pow2_spec* s, int32_t* bytes) { return bvr::fft_spec_work_size_c(s, bytes); }
   static void* quarter(int32_t m, const float* s, int32_t a, float* out) { return bvr::fft_quarter_twiddles(m, s, a, out); }
@@ -173,7 +173,7 @@ struct fns<double> {
     static const level_fn t[5] = BVR_BUILD_TABLE(fft_twiddles_split_z);
     return t[b];
   }
-  static large_size_fn large(int b) { return kSizeLargeZ[b]; }
+  static split_size_fn sizer(int b) { return kSizeSplitZ[b]; }
   static const double* static_sine() { return bvr::fft_quarter_sine_1024_d; }
   static int32_t work_query(const bvr::fft_pow2_spec* s, int32_t* bytes) { return bvr::fft_pow2_work_size_z(s, bytes); }
   static void* quarter(int32_t m, const double* s, int32_t a, double* out) {
@@ -336,10 +336,10 @@ std::vector<unsigned char> radix4_bytes(int b, int32_t m, const Real* sine, int3
   return std::vector<unsigned char>(p, p + span(buf.get(), end));
 }
 
-// Initialises a spec of a large order in caller memory (odd start addresses,
+// Initialises a spec of a split order in caller memory (odd start addresses,
 // exactly the bytes of the size query, guard bytes behind them) and checks
 // every table and field the initialiser owns:
-// - the sizes against the large-order sizer, nothing written outside the spec
+// - the sizes against the split-order sizer, nothing written outside the spec
 //   and init bytes, every pointer 32-byte aligned, in layout order, inside the
 //   block; the work query against the size query;
 // - the bit-reversal data, the leaf / block radix-4 tables and the column
@@ -347,7 +347,7 @@ std::vector<unsigned char> radix4_bytes(int b, int32_t m, const Real* sine, int3
 // - the level tables and combine tables against long-double twiddles, every
 //   `stride`-th record of the top level (deeper levels: every record).
 template <class Real>
-void check_large_spec(int b, int32_t order, int64_t stride) {
+void check_split_spec(int b, int32_t order, int64_t stride) {
   using F = fns<Real>;
   using spec_type = typename F::spec_type;
   const split_rec& k = F::split(b);
@@ -356,10 +356,10 @@ void check_large_spec(int b, int32_t order, int64_t stride) {
 
   int32_t spec_bytes = -1, init_bytes = -1, work_bytes = -1;
   ASSERT_EQ(F::size(b)(order, bvr::fft_norm_none, 0, &spec_bytes, &init_bytes, &work_bytes), 0);
-  const size3 large = large_size(F::large(b), order);
-  EXPECT_EQ(spec_bytes, large.table + ceil32(n + 4) + bvr::fft_pow2_header_room<spec_type>);
-  EXPECT_EQ(init_bytes, order > 10 ? ceil32((n / 4 + 1) * int64_t{sizeof(Real)}) + large.init + 32 : 0);
-  EXPECT_EQ(work_bytes, large.work > 0 ? large.work + 32 : 0);
+  const size3 split = split_size(F::sizer(b), order);
+  EXPECT_EQ(spec_bytes, split.table + ceil32(n + 4) + bvr::fft_pow2_header_room<spec_type>);
+  EXPECT_EQ(init_bytes, order > 10 ? ceil32((n / 4 + 1) * int64_t{sizeof(Real)}) + split.init + 32 : 0);
+  EXPECT_EQ(work_bytes, split.work > 0 ? split.work + 32 : 0);
 
   constexpr unsigned char kSpecFill = 0xA5, kInitFill = 0x5A;
   constexpr std::size_t kGuard = 64, kSpecOff = 5, kInitOff = 3;
@@ -385,7 +385,7 @@ void check_large_spec(int b, int32_t order, int64_t stride) {
   int32_t queried = -1;
   ASSERT_EQ(F::work_query(handle, &queried), 0);
   EXPECT_EQ(queried, work_bytes);
-  EXPECT_EQ(int64_t{spec->work_bytes}, large.work);
+  EXPECT_EQ(int64_t{spec->work_bytes}, split.work);
 
   // Bit-reversal data behind the header.
   EXPECT_EQ(static_cast<const void*>(spec->bitrev_table), static_cast<const void*>(spec + 1));
@@ -461,4 +461,4 @@ void check_large_spec(int b, int32_t order, int64_t stride) {
   EXPECT_GT(tw.checked, 0);
 }
 
-}  // namespace large_test
+}  // namespace split_test

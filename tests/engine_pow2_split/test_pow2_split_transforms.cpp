@@ -1,4 +1,4 @@
-// Complex power-of-two transforms of the large-order split driver through the
+// Complex power-of-two transforms of the split driver through the
 // engine's drivers, single and double precision, forward and inverse, in place
 // and out of place, against the oracle.
 //
@@ -9,17 +9,17 @@
 // a column transform of odd order), the blocks path as a whole transform and
 // as rows, the tiled bit reversal and the bounds between the out-of-place
 // strategies (plain copy, tiled copy, block copy then in place), deeper split
-// levels. The largest orders are in test_pow2_large_largest.cpp.
+// levels. The largest orders are in test_pow2_split_largest.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/engine_pow2_large/large_test_support.h"
+#include "tests/engine_pow2_split/split_test_support.h"
 
 namespace {
 
-using namespace large_test;
+using namespace split_test;
 
 int running_build() { return bvr::serv_cpu_type(); }
 
@@ -55,15 +55,15 @@ const order_list& orders_of(int build) {
 }
 
 template <class Real>
-class Pow2LargeTransforms : public ::testing::Test {};
+class Pow2SplitTransforms : public ::testing::Test {};
 using Precisions = ::testing::Types<float, double>;
-TYPED_TEST_SUITE(Pow2LargeTransforms, Precisions);
+TYPED_TEST_SUITE(Pow2SplitTransforms, Precisions);
 
 // Every listed order, forward and inverse, in place and out of place (above
 // 2^20 points: forward out of place and inverse in place); every second order
 // with arrays only 8-byte aligned (the leaf passes then work in the work
 // buffer and the column moves take their unaligned loops).
-TYPED_TEST(Pow2LargeTransforms, ListedOrdersOfTheRunningBuild) {
+TYPED_TEST(Pow2SplitTransforms, ListedOrdersOfTheRunningBuild) {
   using Real = TypeParam;
   use_huge_pages();
   const int b = running_build();
@@ -91,7 +91,7 @@ TYPED_TEST(Pow2LargeTransforms, ListedOrdersOfTheRunningBuild) {
 // either flag, and with the inverse flag a blocks-path order and an order with
 // blocks-path rows (single) or two levels (double) in the SSE and generic
 // builds, and the SSE2 build's three-level double order.
-TYPED_TEST(Pow2LargeTransforms, ScaleFlagOfTheDirectionOnly) {
+TYPED_TEST(Pow2SplitTransforms, ScaleFlagOfTheDirectionOnly) {
   using Real = TypeParam;
   use_huge_pages();
   const int b = running_build();

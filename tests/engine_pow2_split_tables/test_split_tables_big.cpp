@@ -1,4 +1,4 @@
-// Tables of the large power-of-two orders, the large cases, in the build of
+// Tables of the split power-of-two orders, the large cases, in the build of
 // the level the process runs at (the suite runs the program once per level):
 // every split order up to single 2^20 / double 2^19 and the orders with
 // blocks-path rows or two split levels up to single 2^24 / double 2^23,
@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/engine_pow2_large_tables/large_tables_support.h"
+#include "tests/engine_pow2_split_tables/split_tables_support.h"
 
 namespace {
 
-using namespace large_test;
+using namespace split_test;
 
 // About 2^15 records of a top-level table are checked, all of them up to 2^16.
 int64_t stride_for(int32_t order) { return order <= 16 ? 1 : (int64_t{1} << (order - 16)) + 1; }
@@ -26,29 +26,29 @@ template <class Real>
 void specs_of_the_running_build(int32_t last_every, int32_t largest) {
   const int b = run_build();
   const split_rec& k = fns<Real>::split(b);
-  for (int32_t order = k.entry; order <= last_every; ++order) check_large_spec<Real>(b, order, stride_for(order));
+  for (int32_t order = k.entry; order <= last_every; ++order) check_split_spec<Real>(b, order, stride_for(order));
   auto kind = [&](int32_t order) {
     const chain_rec c = chain_of(k, order);
     return c.blocks && !c.levels.empty() ? 3 : static_cast<int>(c.levels.size());
   };
   for (int32_t order = last_every + 1; order <= largest; ++order)
     if (order == largest || (kind(order) != kind(order - 1) && kind(order) >= 2))
-      check_large_spec<Real>(b, order, stride_for(order));
+      check_split_spec<Real>(b, order, stride_for(order));
 }
 
 // Single: SSE and generic blocks-path rows at 21, two levels from 23 (SSE2
 // from 24: 24 -> 16 -> rows of 12).
-TEST(LargeSpecsBig, SingleOrdersOfTheRunningBuild) { specs_of_the_running_build<float>(20, 24); }
+TEST(SplitSpecsBig, SingleOrdersOfTheRunningBuild) { specs_of_the_running_build<float>(20, 24); }
 
 // Double: SSE and generic blocks-path rows at 19 and 20, two levels from 21
 // (21 -> 13 -> rows of 8), SSE2 from 22 (22 -> 18 -> rows of 13), SSE3 at 23
 // (23 -> 15 -> rows of 11).
-TEST(LargeSpecsBig, DoubleOrdersOfTheRunningBuild) { specs_of_the_running_build<double>(19, 23); }
+TEST(SplitSpecsBig, DoubleOrdersOfTheRunningBuild) { specs_of_the_running_build<double>(19, 23); }
 
 // The lower levels of a three-level transform (double order 30 in the SSE2,
 // SSE and generic builds, too large to create): the level builder called at
 // depth 1 fills the slots of depths 1 and 2 and leaves depth 0 alone.
-TEST(LargeSpecsBig, DepthSlotsOfAThreeLevelTransform) {
+TEST(SplitSpecsBig, DepthSlotsOfAThreeLevelTransform) {
   const int b = run_build();
   if (b > 2) GTEST_SKIP() << "three-level orders: SSE2, SSE and generic double precision";
   const split_rec& k = kSplitZ[b];
@@ -58,7 +58,7 @@ TEST(LargeSpecsBig, DepthSlotsOfAThreeLevelTransform) {
   const chain_rec below = chain_of(k, order);
   ASSERT_EQ(below.levels.size(), 2u);
 
-  const size3 room = large_size(kSizeLargeZ[b], order);
+  const size3 room = split_size(kSizeSplitZ[b], order);
   const sine_for<double> sine(b, order);
   aligned_bytes header(sizeof(bvr::fft_pow2_spec_d));
   auto* spec = static_cast<bvr::fft_pow2_spec_d*>(header.get());
@@ -137,7 +137,7 @@ void heap_create(int32_t order) {
   EXPECT_EQ((single ? frees_c : frees_z)[b](handle), 0);
 }
 
-TEST(LargeSpecsBig, HeapCreates) {
+TEST(SplitSpecsBig, HeapCreates) {
   heap_create<float>(20);
   heap_create<double>(19);
 }

@@ -1,4 +1,4 @@
-// Large-order split driver: complex power-of-two transforms of order L
+// Split driver: complex power-of-two transforms of order L
 // (n = 2^L) above a build's in-cache range, forward and inverse, single
 // (`_c`, spec layout fft_pow2_spec_s) and double precision (`_z`,
 // fft_pow2_spec_d), in every build.
@@ -24,8 +24,8 @@
 // split depth `depth` (0 for the whole array), in place on data that already
 // stands in bit-reversed order; used by the top level and by itself.
 //
-// The spec must be a power-of-two spec of a large order of the same build
-// (its tables built by that build's large-order initialiser); nothing is
+// The spec must be a power-of-two spec of a split order of the same build
+// (its tables built by that build's split initialiser); nothing is
 // checked.
 #pragma once
 
@@ -34,20 +34,20 @@
 #include "engine/fft_pow2_spec.h"
 #include "services/bvr_builds_decl.h"
 
-BVR_DECLARE_BUILDS(int32_t, fft_large_fwd_c,
+BVR_DECLARE_BUILDS(int32_t, fft_split_fwd_c,
                    (const bvr::fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order, void* work))
-BVR_DECLARE_BUILDS(int32_t, fft_large_inv_c,
+BVR_DECLARE_BUILDS(int32_t, fft_split_inv_c,
                    (const bvr::fft_pow2_spec_s* spec, const float* src, float* dst, int32_t order, void* work))
-BVR_DECLARE_BUILDS(int32_t, fft_large_fwd_z,
+BVR_DECLARE_BUILDS(int32_t, fft_split_fwd_z,
                    (const bvr::fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order, void* work))
-BVR_DECLARE_BUILDS(int32_t, fft_large_inv_z,
+BVR_DECLARE_BUILDS(int32_t, fft_split_inv_z,
                    (const bvr::fft_pow2_spec_d* spec, const double* src, double* dst, int32_t order, void* work))
 
-BVR_DECLARE_BUILDS(void, fft_large_fwd_rows_c,
+BVR_DECLARE_BUILDS(void, fft_split_fwd_rows_c,
                    (const bvr::fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth, void* work))
-BVR_DECLARE_BUILDS(void, fft_large_inv_rows_c,
+BVR_DECLARE_BUILDS(void, fft_split_inv_rows_c,
                    (const bvr::fft_pow2_spec_s* spec, float* data, int32_t order, int32_t depth, void* work))
-BVR_DECLARE_BUILDS(void, fft_large_fwd_rows_z,
+BVR_DECLARE_BUILDS(void, fft_split_fwd_rows_z,
                    (const bvr::fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth, void* work))
-BVR_DECLARE_BUILDS(void, fft_large_inv_rows_z,
+BVR_DECLARE_BUILDS(void, fft_split_inv_rows_z,
                    (const bvr::fft_pow2_spec_d* spec, double* data, int32_t order, int32_t depth, void* work))

@@ -1,4 +1,4 @@
-// Helpers of the large-order power-of-two tests: the oracle of a case
+// Helpers of the split-order power-of-two tests: the oracle of a case
 // (double-precision FFTW for the larger sizes where it is installed, the
 // long-double reference otherwise), a spot check of single bins that needs no
 // oracle, and one engine transform of a spec checked against them (scaling,
@@ -31,7 +31,7 @@
 #include <fftw3.h>
 #endif
 
-namespace large_test {
+namespace split_test {
 
 using bvr_test::cld;
 using pow2_test::api;
@@ -329,4 +329,4 @@ std::string run(const request& r, const bvr::fft_pow2_spec* spec, buffers<Real>&
   return "";
 }
 
-}  // namespace large_test
+}  // namespace split_test

@@ -1,25 +1,25 @@
-// Tables of the large power-of-two orders, the small cases (also run on the
+// Tables of the split power-of-two orders, the small cases (also run on the
 // 32-bit builds): the split tables of every build and the level chains they
 // give, the sizers' examples and their 64-bit counts, the split bit-reversal
-// table, the SSE blocks combine tables, and specs of the smaller large orders
+// table, the SSE blocks combine tables, and specs of the smaller split orders
 // checked table by table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "tests/engine_pow2_large_tables/large_tables_support.h"
+#include "tests/engine_pow2_split_tables/split_tables_support.h"
 
 namespace {
 
-using namespace large_test;
+using namespace split_test;
 
 // ---------------------------------------------------------------------------
 // Split tables.
 
 // The split and column-group tables of every build, orders 9 to 30 (the
 // entries for 31 and 32 are 0).
-TEST(LargeSplitTables, ValuesOfEveryBuild) {
+TEST(SplitTables, ValuesOfEveryBuild) {
   struct expect_rec {
     const split_rec* table;
     int build;
@@ -59,7 +59,7 @@ TEST(LargeSplitTables, ValuesOfEveryBuild) {
 // row; in the SSE and generic builds only the two lowest orders (11, 12
 // single; 10, 11 double) take the blocks path, and a split level has at least
 // four columns and rows.
-TEST(LargeSplitTables, InvariantsTheKernelsRelyOn) {
+TEST(SplitTables, InvariantsTheKernelsRelyOn) {
   for (int b = 0; b < 5; ++b) {
     for (int p = 0; p < 2; ++p) {
       const split_rec& k = p == 0 ? kSplitC[b] : kSplitZ[b];
@@ -98,7 +98,7 @@ TEST(LargeSplitTables, InvariantsTheKernelsRelyOn) {
 // orders 22 to 26 take two levels (22 -> 18 -> rows of 13), and three occur
 // only at double order 30 (SSE2: 30 -> 22 -> 18 -> 13; SSE and generic:
 // 30 -> 21 -> 13 -> 8), which is too large to create.
-TEST(LargeSplitTables, LevelChains) {
+TEST(SplitTables, LevelChains) {
   const chain_rec sse2_22 = chain_of(kSplitZ[2], 22);
   ASSERT_EQ(sse2_22.levels.size(), 2u);
   EXPECT_EQ(sse2_22.levels[1].order, 18);
@@ -137,7 +137,7 @@ TEST(LargeSplitTables, LevelChains) {
 // ---------------------------------------------------------------------------
 // Sizers.
 
-TEST(LargeSizer, Examples) {
+TEST(SplitSizer, Examples) {
   struct row {
     int build;
     bool single;
@@ -158,7 +158,7 @@ TEST(LargeSizer, Examples) {
   for (const row& r : rows) {
     if (r.build > top_build()) continue;
     SCOPED_TRACE(::testing::Message() << kBuildNames[r.build] << (r.single ? " single " : " double ") << r.order);
-    const size3 z = large_size(r.single ? kSizeLargeC[r.build] : kSizeLargeZ[r.build], r.order);
+    const size3 z = split_size(r.single ? kSizeSplitC[r.build] : kSizeSplitZ[r.build], r.order);
     EXPECT_EQ(z.table, r.table);
     EXPECT_EQ(z.init, r.init);
     EXPECT_EQ(z.work, r.work);
@@ -168,14 +168,14 @@ TEST(LargeSizer, Examples) {
 // Sizes are 64-bit counts: order 30 is counted exactly, far beyond the 32-bit
 // range, and the engine refuses such orders with -9 (size query, init in
 // caller memory, heap create) from single order 28 and double order 27 on.
-TEST(LargeSizer, SixtyFourBitCountsAndTheRangeRefusal) {
+TEST(SplitSizer, SixtyFourBitCountsAndTheRangeRefusal) {
   if (top_build() >= 3) {
-    const size3 z = large_size(kSizeLargeC[3], 30);  // 30 -> 22 -> rows of 14
+    const size3 z = split_size(kSizeSplitC[3], 30);  // 30 -> 22 -> rows of 14
     EXPECT_EQ(z.table, (int64_t{1} << 33) + (int64_t{1} << 25) + (int64_t{1} << 17) + 32);
     EXPECT_EQ(z.work, int64_t{1} << 18);
   }
   {
-    const size3 z = large_size(kSizeLargeZ[0], 30);  // three levels: 30 -> 21 -> 13 -> rows of 8
+    const size3 z = split_size(kSizeSplitZ[0], 30);  // three levels: 30 -> 21 -> 13 -> rows of 8
     const int64_t level = (int64_t{1} << 34) + (int64_t{1} << 25) + (int64_t{1} << 17);
     const int64_t columns = ceil32(513 * 16) + ceil32(257 * 16) + ceil32(33 * 16);
     EXPECT_EQ(z.table, ceil32(257 * 16) + level + columns);
@@ -204,7 +204,7 @@ TEST(LargeSizer, SixtyFourBitCountsAndTheRangeRefusal) {
 // ---------------------------------------------------------------------------
 // Split bit-reversal table and the SSE blocks combine tables.
 
-TEST(LargeTables, SplitBitReversalTable) {
+TEST(SplitOrderTables, SplitBitReversalTable) {
   aligned_bytes buffer(4 * 4096);
   auto* t = static_cast<int32_t*>(buffer.get());
   for (int k = 0; k < 4096; ++k) t[k] = -1;
@@ -230,7 +230,7 @@ TEST(LargeTables, SplitBitReversalTable) {
   }
 }
 
-TEST(LargeTables, SseBlocksCombineTables) {
+TEST(SplitOrderTables, SseBlocksCombineTables) {
   std::vector<float> sine((1 << 12) / 4 + 1 + 8);
   bvr::gen::fft_sine_table_c_gen(12, sine.data());
   aligned_bytes area(4 << 12);
@@ -252,7 +252,7 @@ TEST(LargeTables, SseBlocksCombineTables) {
 }
 
 // ---------------------------------------------------------------------------
-// Specs of the smaller large orders, every build: the blocks path at the
+// Specs of the smaller split orders, every build: the blocks path at the
 // top, odd and even splits, the first orders of the SIMD builds.
 
 template <class Real>
@@ -261,11 +261,11 @@ void small_specs() {
     const split_rec& k = fns<Real>::split(b);
     // Up to 2^16 values the top level is checked whole, above it sampled.
     for (int32_t order = k.entry; order <= k.entry + 3 && order <= 17; ++order)
-      check_large_spec<Real>(b, order, order <= 16 ? 1 : 7);
+      check_split_spec<Real>(b, order, order <= 16 ? 1 : 7);
   }
 }
 
-TEST(LargeSpecs, SmallOrdersSingle) { small_specs<float>(); }
-TEST(LargeSpecs, SmallOrdersDouble) { small_specs<double>(); }
+TEST(SplitSpecs, SmallOrdersSingle) { small_specs<float>(); }
+TEST(SplitSpecs, SmallOrdersDouble) { small_specs<double>(); }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// The power-of-two kernels of the build being compiled, one entry each with
+// the same signature in every build: scaling, the plain bit reversal, the
+// radix-4 passes, the in-cache kernel, the blocks path and the split driver.
+// The drivers (fft_pow2_drivers.cpp, pow2_split.cpp) call these entries and
+// never branch on the build; each entry branches inside on what the build
+// does with the precision:
+// - a precision the build packs (simd_precision<Real>) runs the SIMD kernels:
+//   split layout inside, a work buffer when the data is not 16-byte aligned;
+// - any other precision runs the x87 kernels: interleaved throughout, no work
+//   buffer, no in-cache kernel.
+// The entries are templates on the precision, so a kernel that the build
+// lacks, or that has another signature in it, is named only in a branch the
+// build discards.
+//
+// Per-build header: included only by the builds' own sources, and everything
+// is defined inside the including build's namespace.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/fft_pow2_spec.h"
+#include "engine/fft_vector.h"
+#include "engine/pow2/pow2_bitrev.h"
+#include "engine/pow2/pow2_blocks.h"
+#include "engine/pow2/pow2_incache.h"
+#include "engine/pow2/pow2_radix4.h"
+#include "engine/pow2/pow2_split.h"
+#include "services/bvr_build.h"
+
+BVR_BEGIN
+namespace pow2 {
+
+// The spec layout of a precision.
+template <class Real>
+using spec_t = std::conditional_t<sizeof(Real) == 4, fft_pow2_spec_s, fft_pow2_spec_d>;
+
+// The x87 precisions have no in-cache kernel: their drivers go from the
+// codelets (orders 0..3) straight to the bit reversal and the radix-4 passes.
+static_assert(traits::simd_single || traits::pow2_incache_max_c <= 3, "no in-cache kernel of x87 single precision");
+static_assert(traits::simd_double || traits::pow2_incache_max_z <= 3, "no in-cache kernel of x87 double precision");
+
+// count reals of data times factor.
+inline void scale(float factor, float* data, int32_t count) { BVR_SFX(fft_scale_vec_s)(factor, data, count); }
+inline void scale(double factor, double* data, int32_t count) { BVR_SFX(fft_scale_vec_d)(factor, data, count); }
+
+// Plain bit reversal (pow2_bitrev.h): the block scheme over the index table in
+// the builds with SSE2, the pair-list scheme over the pair table otherwise.
+inline void bitrev_copy(const float* src, float* dst, int32_t n, const int32_t* table) {
+  BVR_SFX(fft_bitrev_copy_c)(src, dst, n, table);
+}
+inline void bitrev_copy(const double* src, double* dst, int32_t n, const int32_t* table) {
+  BVR_SFX(fft_bitrev_copy_z)(src, dst, n, table);
+}
+inline void bitrev_inplace(float* data, int32_t n, const int32_t* table) {
+  BVR_SFX(fft_bitrev_inplace_c)(data, n, table);
+}
+inline void bitrev_inplace(double* data, int32_t n, const int32_t* table) {
+  BVR_SFX(fft_bitrev_inplace_z)(data, n, table);
+}
+
+// Radix-4 passes over n values standing in bit-reversed order, in place
+// (pow2_radix4.h). interleave 1 asks for interleaved output, any other value
+// leaves the SIMD passes' split layout; the x87 passes keep interleaved data
+// and take neither the work buffer nor the interleave flag.
+template <class Real, bool Fwd>
+inline void radix4(Real* data, int32_t n, const void* twiddles, void* work, int32_t interleave) {
+  const auto* t = static_cast<const Real*>(twiddles);
+  if constexpr (simd_precision<Real>) {
+    auto* w = static_cast<Real*>(work);
+    if constexpr (sizeof(Real) == 4) {
+      if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_c)(data, n, t, w, interleave);
+      else BVR_SFX(fft_radix4_inv_c)(data, n, t, w, interleave);
+    } else {
+      if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_z)(data, n, t, w, interleave);
+      else BVR_SFX(fft_radix4_inv_z)(data, n, t, w, interleave);
+    }
+  } else {
+    (void)work, (void)interleave;
+    if constexpr (sizeof(Real) == 4) {
+      if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_c)(data, n, t);
+      else BVR_SFX(fft_radix4_inv_c)(data, n, t);
+    } else {
+      if constexpr (Fwd) BVR_SFX(fft_radix4_fwd_z)(data, n, t);
+      else BVR_SFX(fft_radix4_inv_z)(data, n, t);
+    }
+  }
+}
+
+// In-cache kernel (pow2_incache.h) of the precisions the build packs; the x87
+// precisions never come here (see the assertions above).
+template <class Real, bool Fwd>
+inline void incache(const Real* src, Real* dst, int32_t n, const void* twiddles, const int32_t* bitrev, void* work) {
+  if constexpr (simd_precision<Real>) {
+    const auto* t = static_cast<const Real*>(twiddles);
+    auto* w = static_cast<Real*>(work);
+    if constexpr (sizeof(Real) == 4) {
+      if constexpr (Fwd) BVR_SFX(fft_small_fwd_c)(src, dst, n, t, bitrev, w);
+      else BVR_SFX(fft_small_inv_c)(src, dst, n, t, bitrev, w);
+    } else {
+      if constexpr (Fwd) BVR_SFX(fft_small_fwd_z)(src, dst, n, t, bitrev, w);
+      else BVR_SFX(fft_small_inv_z)(src, dst, n, t, bitrev, w);
+    }
+  } else {
+    (void)src, (void)dst, (void)n, (void)twiddles, (void)bitrev, (void)work;
+  }
+}
+
+// Blocks path of a whole array (last_interleave 1) or of one row (0) of the
+// split driver, the direction's scale applied to the leaves (pow2_blocks.h).
+// The builds whose column passes serve every level (traits::pow2_level_simd)
+// never take it: there it does nothing.
+template <class Real, bool Fwd>
+inline void blocks(const spec_t<Real>* spec, Real* data, int32_t n, void* work, int32_t last_interleave) {
+  if constexpr (traits::pow2_level_simd) {
+    (void)spec, (void)data, (void)n, (void)work, (void)last_interleave;
+  } else if constexpr (simd_precision<Real>) {
+    // SSE form (single precision packed while double stays on the x87 unit):
+    // its last combine stage interleaves at the top level only.
+    if (last_interleave == 1) {
+      if constexpr (Fwd) BVR_SFX(fft_split_fwd_blocks_c)(spec, data, n, work);
+      else BVR_SFX(fft_split_inv_blocks_c)(spec, data, n, work);
+    } else {
+      const auto* table = static_cast<const Real*>(spec->combine_twiddles);
+      if constexpr (Fwd) BVR_SFX(fft_split_fwd_blocks_rec_c)(spec, data, n, table, work, 0);
+      else BVR_SFX(fft_split_inv_blocks_rec_c)(spec, data, n, table, work, 0);
+    }
+  } else {
+    // x87 form: interleaved throughout.
+    (void)last_interleave;
+    if constexpr (sizeof(Real) == 4) {
+      if constexpr (Fwd) BVR_SFX(fft_split_fwd_blocks_c)(spec, data, n, work);
+      else BVR_SFX(fft_split_inv_blocks_c)(spec, data, n, work);
+    } else {
+      if constexpr (Fwd) BVR_SFX(fft_split_fwd_blocks_z)(spec, data, n, work);
+      else BVR_SFX(fft_split_inv_blocks_z)(spec, data, n, work);
+    }
+  }
+}
+
+// Split driver of the orders above the build's limit (pow2_split.h).
+template <class Real, bool Fwd>
+inline int32_t split(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t order, void* work) {
+  if constexpr (sizeof(Real) == 4) {
+    if constexpr (Fwd) return BVR_SFX(fft_split_fwd_c)(spec, src, dst, order, work);
+    else return BVR_SFX(fft_split_inv_c)(spec, src, dst, order, work);
+  } else {
+    if constexpr (Fwd) return BVR_SFX(fft_split_fwd_z)(spec, src, dst, order, work);
+    else return BVR_SFX(fft_split_inv_z)(spec, src, dst, order, work);
+  }
+}
+
+}  // namespace pow2
+BVR_END

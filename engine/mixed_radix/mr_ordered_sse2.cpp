@@ -218,21 +218,26 @@ template <bool Fwd>
 inline cx1d nat_twiddle(const cx1d& x, const double* w) {
   return tw_one<Fwd>(x, w);
 }
+template <bool Fwd, bool A, class Real>
+void first_generic_nat(const Real* src, ptrdiff_t step, Real* dst, ptrdiff_t p, ptrdiff_t count, const Real* roots,
+                       const int32_t* chain, Real* work) {
+  const ptrdiff_t leg = count * step;
+  for (ptrdiff_t i = 0; i < count; ++i) {
+    const Real* leaf = src + 2 * (i * step);
+    auto in = [&](ptrdiff_t k) { return load_column<A>(leaf + 2 * (k * leg)); };
+    generic_nat<Fwd, A>(in, p, roots, chain, work, dst + 2 * (i * p), 1);
+  }
+}
 template <bool Fwd, class Real>
-void first_generic_pass(const Real* src, int32_t step, Real* dst, int32_t p_, int32_t count,
+void first_generic_pass(const Real* src, int32_t step, Real* dst, int32_t p, int32_t count,
                         const fft_direct_table* table, Real* work) {
   const Real* roots = reinterpret_cast<const Real*>(table);
-  const ptrdiff_t p = p_;
-  const int32_t* chain = fft_direct_chain<Real>(table, p_);
-  const ptrdiff_t leg = ptrdiff_t{count} * step;
-  with_alignment(columns_aligned(src, dst), [&](auto al) {
-    constexpr bool A = decltype(al)::value;
-    for (ptrdiff_t i = 0; i < count; ++i) {
-      const Real* leaf = src + 2 * (i * step);
-      auto in = [&](ptrdiff_t k) { return load_column<A>(leaf + 2 * (k * leg)); };
-      generic_nat<Fwd, A>(in, p, roots, chain, work, dst + 2 * (i * p), 1);
-    }
-  });
+  const int32_t* chain = reinterpret_cast<const int32_t*>(roots + 2 * ptrdiff_t{p});
+  if (columns_aligned(src, dst)) {
+    first_generic_nat<Fwd, true>(src, step, dst, p, count, roots, chain, work);
+  } else {
+    first_generic_nat<Fwd, false>(src, step, dst, p, count, roots, chain, work);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -283,18 +288,18 @@ void twiddled_pass(const float* src, float* dst, int32_t R, int32_t blocks, cons
 // Quad-split records of the generic butterfly: per pair 64 bytes, the four
 // real parts of s_k, of d_k, then the four imaginary parts of s_k, of d_k.
 struct quad_records {
-  static void put(cx4f* scratch, int32_t k, const cx4f& s, const cx4f& d) {
+  static void put(cx4f* scratch, ptrdiff_t k, const cx4f& s, const cx4f& d) {
     float* rec = reinterpret_cast<float*>(scratch + 2 * k);
     _mm_store_ps(rec, s.re);
     _mm_store_ps(rec + 4, d.re);
     _mm_store_ps(rec + 8, s.im);
     _mm_store_ps(rec + 12, d.im);
   }
-  static cx4f sum(const cx4f* scratch, int32_t k) {
+  static cx4f sum(const cx4f* scratch, ptrdiff_t k) {
     const float* rec = reinterpret_cast<const float*>(scratch + 2 * k);
     return {_mm_load_ps(rec), _mm_load_ps(rec + 8)};
   }
-  static cx4f dif(const cx4f* scratch, int32_t k) {
+  static cx4f dif(const cx4f* scratch, ptrdiff_t k) {
     const float* rec = reinterpret_cast<const float*>(scratch + 2 * k);
     return {_mm_load_ps(rec + 4), _mm_load_ps(rec + 12)};
   }
@@ -302,32 +307,42 @@ struct quad_records {
 template <class Real>
 using split_records = std::conditional_t<sizeof(Real) == 4, quad_records, pair_records<cx2d>>;
 
+// Generic radix, one block, natural data: column by column, column 0 without
+// twiddles, p entries per column from entry p*j.
+template <bool Fwd, bool A, class Real>
+void generic_nat_columns(const Real* src, Real* dst, ptrdiff_t p, ptrdiff_t L, const Real* roots,
+                         const int32_t* chain, const Real* tw, Real* work) {
+  for (ptrdiff_t j = 0; j < L; ++j) {
+    const Real* w = tw + 2 * (p * j);
+    auto in = [&](ptrdiff_t q) {
+      const auto x = load_column<A>(src + 2 * (j + q * L));
+      return (q == 0 || j == 0) ? x : nat_twiddle<Fwd>(x, w + 2 * q);
+    };
+    generic_nat<Fwd, A>(in, p, roots, chain, work, dst + 2 * j, L);
+  }
+}
+
 // Generic radix, one block: split groups when the group's columns divide the
-// remaining count (the records of leg 0 unread); otherwise column by column,
-// column 0 without twiddles, p entries per column from entry p*j.
+// remaining count (the records of leg 0 unread), otherwise natural columns.
 template <bool Fwd, class Real>
-void generic_pass(const Real* src, Real* dst, int32_t p_, int32_t rem, const fft_direct_table* table, const Real* tw,
+void generic_pass(const Real* src, Real* dst, int32_t p, int32_t rem, const fft_direct_table* table, const Real* tw,
                   Real* work) {
+  const bool aligned = aligned16(src) && aligned16(dst);
   if (rem % split_group<Real>::columns == 0) {
-    with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
-      generic_split<Fwd, decltype(al)::value, split_records<Real>>(src, dst, p_, rem, table, tw, work);
-    });
+    if (aligned) {
+      generic_split<Fwd, true, split_records<Real>>(src, dst, p, rem, table, tw, work);
+    } else {
+      generic_split<Fwd, false, split_records<Real>>(src, dst, p, rem, table, tw, work);
+    }
     return;
   }
   const Real* roots = reinterpret_cast<const Real*>(table);
-  const ptrdiff_t p = p_, L = rem;
-  const int32_t* chain = fft_direct_chain<Real>(table, p_);
-  with_alignment(columns_aligned(src, dst), [&](auto al) {
-    constexpr bool A = decltype(al)::value;
-    for (ptrdiff_t j = 0; j < L; ++j) {
-      const Real* w = tw + 2 * (p * j);
-      auto in = [&](ptrdiff_t q) {
-        const auto x = load_column<A>(src + 2 * (j + q * L));
-        return (q == 0 || j == 0) ? x : nat_twiddle<Fwd>(x, w + 2 * q);
-      };
-      generic_nat<Fwd, A>(in, p, roots, chain, work, dst + 2 * j, L);
-    }
-  });
+  const int32_t* chain = reinterpret_cast<const int32_t*>(roots + 2 * ptrdiff_t{p});
+  if (columns_aligned(src, dst)) {
+    generic_nat_columns<Fwd, true>(src, dst, p, rem, roots, chain, tw, work);
+  } else {
+    generic_nat_columns<Fwd, false>(src, dst, p, rem, roots, chain, tw, work);
+  }
 }
 
 }  // namespace

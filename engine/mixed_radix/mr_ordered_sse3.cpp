@@ -210,9 +210,9 @@ void twiddled_pass(const double* src, double* dst, int32_t R, int32_t blocks, co
 // and d_k share one 16-byte record, so a butterfly needs 8 (p - 1) bytes, as
 // the plan reserves.
 struct packed_records {
-  static void put(cx2f* scratch, int32_t k, const cx2f& s, const cx2f& d) { scratch[k].v = _mm_movelh_ps(s.v, d.v); }
-  static cx2f sum(const cx2f* scratch, int32_t k) { return scratch[k]; }
-  static cx2f dif(const cx2f* scratch, int32_t k) { return {_mm_movehl_ps(scratch[k].v, scratch[k].v)}; }
+  static void put(cx2f* scratch, ptrdiff_t k, const cx2f& s, const cx2f& d) { scratch[k].v = _mm_movelh_ps(s.v, d.v); }
+  static cx2f sum(const cx2f* scratch, ptrdiff_t k) { return scratch[k]; }
+  static cx2f dif(const cx2f* scratch, ptrdiff_t k) { return {_mm_movehl_ps(scratch[k].v, scratch[k].v)}; }
 };
 
 // A column value's type, scratch records and twiddle product by precision:
@@ -241,58 +241,66 @@ struct column<double> {
 };
 
 // First pass: count butterflies, inputs at step stride, outputs interleaved.
-template <bool Fwd, class Real>
-void first_generic_pass(const Real* src, int32_t step, Real* dst, int32_t p, int32_t count,
-                        const fft_direct_table* table, Real* scratch) {
+template <bool Fwd, bool Al, class Real>
+void first_generic_columns(const Real* src, int32_t step, Real* dst, int32_t p, int32_t count,
+                           const fft_direct_table* table, Real* scratch) {
   using Col = column<Real>;
   using C = typename Col::type;
   const Real* roots = reinterpret_cast<const Real*>(table);
   const int32_t* chain = fft_direct_chain<Real>(table, p);
   auto* sc = reinterpret_cast<C*>(scratch);
   const ptrdiff_t cs = ptrdiff_t{count} * step;
-  with_alignment(columns_aligned(src, dst), [&](auto al) {
-    constexpr bool Al = decltype(al)::value;
-    for (int32_t b = 0; b < count; ++b) {
-      const Real* in = src + 2 * (ptrdiff_t{b} * step);
-      Real* out = dst + 2 * (ptrdiff_t{b} * p);
-      generic_butterfly<Fwd, typename Col::records>(
-          p, roots, chain, sc, [&](int32_t k) { return load_column<Al>(in + 2 * (k * cs)); },
-          [&](int32_t r, const C& y) { store_column<Al>(out + 2 * ptrdiff_t{r}, y); });
-    }
-  });
+  for (int32_t b = 0; b < count; ++b) {
+    const Real* in = src + 2 * (ptrdiff_t{b} * step);
+    Real* out = dst + 2 * (ptrdiff_t{b} * p);
+    generic_butterfly<Fwd, typename Col::records>(
+        p, roots, chain, sc, [&](ptrdiff_t k) { return load_column<Al>(in + 2 * (k * cs)); },
+        [&](ptrdiff_t r, const C& y) { store_column<Al>(out + 2 * ptrdiff_t{r}, y); });
+  }
+}
+template <bool Fwd, class Real>
+void first_generic_pass(const Real* src, int32_t step, Real* dst, int32_t p, int32_t count,
+                        const fft_direct_table* table, Real* scratch) {
+  if (columns_aligned(src, dst)) first_generic_columns<Fwd, true>(src, step, dst, p, count, table, scratch);
+  else first_generic_columns<Fwd, false>(src, step, dst, p, count, table, scratch);
 }
 
-// Twiddled pass, one block of p*R elements: split groups when the group's
-// columns divide R, else column by column (column 0 untwiddled).
-template <bool Fwd, class Real>
-void generic_pass(const Real* src, Real* dst, int32_t p, int32_t R, const fft_direct_table* table, const Real* tw,
-                  Real* scratch) {
+// Twiddled pass, one block of p*R elements, column by column (column 0
+// untwiddled).
+template <bool Fwd, bool Al, class Real>
+void generic_columns(const Real* src, Real* dst, int32_t p, int32_t R, const fft_direct_table* table, const Real* tw,
+                     Real* scratch) {
   using Col = column<Real>;
   using C = typename Col::type;
-  if (R % split_group<Real>::columns == 0) {
-    with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
-      using G = typename split_group<Real>::type;
-      generic_split<Fwd, decltype(al)::value, pair_records<G>>(src, dst, p, R, table, tw, scratch);
-    });
-    return;
-  }
   const Real* roots = reinterpret_cast<const Real*>(table);
   const int32_t* chain = fft_direct_chain<Real>(table, p);
   auto* sc = reinterpret_cast<C*>(scratch);
-  with_alignment(columns_aligned(src, dst), [&](auto al) {
-    constexpr bool Al = decltype(al)::value;
-    for (int32_t u = 0; u < R; ++u) {
-      const Real* w = tw + 2 * (ptrdiff_t{p} * u);
-      generic_butterfly<Fwd, typename Col::records>(
-          p, roots, chain, sc,
-          [&](int32_t k) {
-            const C x = load_column<Al>(src + 2 * (u + k * ptrdiff_t{R}));
-            if (k == 0 || u == 0) return x;
-            return Col::template twiddle<Fwd>(x, w + 2 * k);
-          },
-          [&](int32_t r, const C& y) { store_column<Al>(dst + 2 * (u + r * ptrdiff_t{R}), y); });
-    }
-  });
+  for (int32_t u = 0; u < R; ++u) {
+    const Real* w = tw + 2 * (ptrdiff_t{p} * u);
+    generic_butterfly<Fwd, typename Col::records>(
+        p, roots, chain, sc,
+        [&](ptrdiff_t k) {
+          const C x = load_column<Al>(src + 2 * (u + k * ptrdiff_t{R}));
+          if (k == 0 || u == 0) return x;
+          return Col::template twiddle<Fwd>(x, w + 2 * k);
+        },
+        [&](ptrdiff_t r, const C& y) { store_column<Al>(dst + 2 * (u + r * ptrdiff_t{R}), y); });
+  }
+}
+
+// Twiddled pass, one block: split groups when the group's columns divide R,
+// else column by column.
+template <bool Fwd, class Real>
+void generic_pass(const Real* src, Real* dst, int32_t p, int32_t R, const fft_direct_table* table, const Real* tw,
+                  Real* scratch) {
+  using G = typename split_group<Real>::type;
+  if (R % split_group<Real>::columns == 0) {
+    if (aligned16(src) && aligned16(dst)) generic_split<Fwd, true, pair_records<G>>(src, dst, p, R, table, tw, scratch);
+    else generic_split<Fwd, false, pair_records<G>>(src, dst, p, R, table, tw, scratch);
+  } else {
+    if (columns_aligned(src, dst)) generic_columns<Fwd, true>(src, dst, p, R, table, tw, scratch);
+    else generic_columns<Fwd, false>(src, dst, p, R, table, tw, scratch);
+  }
 }
 
 }  // namespace

@@ -249,21 +249,21 @@ void twiddled_c(const float* src, float* dst, int32_t R, int32_t blocks, const f
 // Records of one pair: s_k, then d_k.
 template <class C>
 struct pair_records {
-  static void put(C* scratch, int32_t k, const C& s, const C& d) {
+  static void put(C* scratch, ptrdiff_t k, const C& s, const C& d) {
     scratch[2 * k] = s;
     scratch[2 * k + 1] = d;
   }
-  static C sum(const C* scratch, int32_t k) { return scratch[2 * k]; }
-  static C dif(const C* scratch, int32_t k) { return scratch[2 * k + 1]; }
+  static C sum(const C* scratch, ptrdiff_t k) { return scratch[2 * k]; }
+  static C dif(const C* scratch, ptrdiff_t k) { return scratch[2 * k + 1]; }
 };
 
 template <bool Fwd, class Rec, class C, class Real, class LoadT, class StoreY>
-inline void generic_butterfly(int32_t p, const Real* roots, const int32_t* chain, C* scratch, LoadT load_t,
+inline void generic_butterfly(ptrdiff_t p, const Real* roots, const int32_t* chain, C* scratch, LoadT load_t,
                               StoreY store_y) {
-  const int32_t h = (p - 1) / 2;
+  const ptrdiff_t h = (p - 1) / 2;
   const C t0 = load_t(0);
   C y0 = t0;
-  for (int32_t k = 1; k <= h; ++k) {
+  for (ptrdiff_t k = 1; k <= h; ++k) {
     const C a = load_t(k);
     const C c = load_t(p - k);
     const C s = a + c;
@@ -271,11 +271,11 @@ inline void generic_butterfly(int32_t p, const Real* roots, const int32_t* chain
     y0 = y0 + s;
   }
   store_y(0, y0);
-  for (int32_t r = 1; r <= h; ++r) {
+  for (ptrdiff_t r = 1; r <= h; ++r) {
     C A = t0;
     C B{};
-    int32_t e2 = 2 * r;  // offset in reals of root r*k mod p, k = 1
-    for (int32_t k = 1; k <= h; ++k) {
+    ptrdiff_t e2 = 2 * r;  // offset in reals of root r*k mod p, k = 1
+    for (ptrdiff_t k = 1; k <= h; ++k) {
       A = A + Rec::sum(scratch, k - 1) * roots[e2];
       B = B + Rec::dif(scratch, k - 1) * roots[e2 + 1];
       e2 = chain[e2 / 2 + r];
@@ -289,25 +289,27 @@ inline void generic_butterfly(int32_t p, const Real* roots, const int32_t* chain
 // the group's columns): per group p twiddle records of 2 x columns reals, one
 // per leg (leg 0's unread).
 template <bool Fwd, bool Al, class Rec, class Real>
-void generic_split(const Real* src, Real* dst, int32_t p, int32_t R_, const fft_direct_table* table, const Real* tw,
+void generic_split(const Real* src, Real* dst, int32_t p_, int32_t R_, const fft_direct_table* table, const Real* tw,
                    Real* scratch) {
   using G = split_group<Real>;
   using C = typename G::type;
   constexpr int W = 2 * G::columns;
+  const ptrdiff_t p = p_, R = R_;
   const Real* roots = reinterpret_cast<const Real*>(table);
-  const int32_t* chain = fft_direct_chain<Real>(table, p);
+  const int32_t* chain = reinterpret_cast<const int32_t*>(roots + 2 * p);
   auto* sc = reinterpret_cast<C*>(scratch);
-  const ptrdiff_t R = R_;
   for (ptrdiff_t k0 = 0; k0 + G::columns - 1 < R; k0 += G::columns) {
     const Real* w = tw + W * (p * (k0 / G::columns));
+    const Real* in = src + 2 * k0;
+    Real* out = dst + 2 * k0;
     generic_butterfly<Fwd, Rec>(
         p, roots, chain, sc,
-        [&](int32_t k) {
-          const C x = G::template load<Al>(src + 2 * (k0 + k * R));
+        [&](ptrdiff_t k) {
+          const C x = G::template load<Al>(in + 2 * (k * R));
           if (k == 0) return x;
           return simd::twiddle<Fwd>(x, simd::load<true>(w + W * k), simd::load<true>(w + W * k + G::columns));
         },
-        [&](int32_t r, const C& y) { G::template store<Al>(dst + 2 * (k0 + r * R), y); });
+        [&](ptrdiff_t r, const C& y) { G::template store<Al>(out + 2 * (r * R), y); });
   }
 }
 
@@ -315,17 +317,19 @@ void generic_split(const Real* src, Real* dst, int32_t p, int32_t R_, const fft_
 // Quad-split groups back to interleaved pairs, in place: (r0 r1 r2 r3 i0 i1 i2
 // i3) becomes (r0 i0 r1 i1 r2 i2 r3 i3). Whole groups only: a count that is not
 // a multiple of 4 leaves its last elements alone rather than run past them.
+template <bool Al>
+void interleave_quads_body(float* data, ptrdiff_t groups) {
+  for (ptrdiff_t g = 0; g < groups; ++g) {
+    float* p = data + 8 * g;
+    const __m128 re = simd::load<Al>(p), im = simd::load<Al>(p + 4);
+    simd::store_halves<Al>(p, _mm_unpacklo_ps(re, im));
+    simd::store_halves<Al>(p + 4, _mm_unpackhi_ps(re, im));
+  }
+}
 inline void interleave_quads(float* data, int32_t m) {
   const ptrdiff_t groups = m > 0 ? ptrdiff_t{m} / 4 : 0;
-  with_alignment(aligned16(data), [&](auto al) {
-    constexpr bool A = decltype(al)::value;
-    for (ptrdiff_t g = 0; g < groups; ++g) {
-      float* p = data + 8 * g;
-      const __m128 re = simd::load<A>(p), im = simd::load<A>(p + 4);
-      simd::store_halves<A>(p, _mm_unpacklo_ps(re, im));
-      simd::store_halves<A>(p + 4, _mm_unpackhi_ps(re, im));
-    }
-  });
+  if (aligned16(data)) interleave_quads_body<true>(data, groups);
+  else interleave_quads_body<false>(data, groups);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "services/bvr_build.h"
 
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
 #include <xmmintrin.h>
 #endif
 
@@ -44,7 +44,7 @@ void mul_pairs(const Real* a, const Real* b, Real* out, int32_t count) {
   if (j < n) mul_one(a, b, out, j);
 }
 
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
 // A prefetch hint for the line at `address`; the address may lie below the
 // vector's start and is never dereferenced.
 inline void prefetch(uintptr_t address, bool streaming) {
@@ -123,14 +123,16 @@ void mul_c_simd(const float* a, const float* b, float* out, int32_t count) {
 }  // namespace
 
 void BVR_SFX(fft_pointwise_mul_c)(const float* a, const float* b, float* out, int32_t count) {
-#if BVR_BUILD >= 1
+#if BVR_SIMD_SINGLE
   mul_c_simd(a, b, out, count);
 #else
   mul_pairs(a, b, out, count);
 #endif
 }
 
-#if BVR_BUILD <= 2
+// The builds below SSE3 each have their own copy of the double-precision
+// product; the SSE3 and SSSE3 builds share the one below.
+#if !BVR_HAS_SSE3
 void BVR_SFX(fft_pointwise_mul_z)(const double* a, const double* b, double* out, int32_t count) {
   mul_pairs(a, b, out, count);
 }
@@ -138,7 +140,7 @@ void BVR_SFX(fft_pointwise_mul_z)(const double* a, const double* b, double* out,
 
 BVR_END
 
-#if BVR_BUILD == 3
+#if BVR_BUILD_IS_SSE3
 namespace bvr {
 // One copy for the SSE3 and SSSE3 builds, compiled with the SSE3 build's flags.
 void fft_pointwise_mul_z(const double* a, const double* b, double* out, int32_t count) {

@@ -6,7 +6,9 @@
 // A type C provides C + C, C - C, C * Real (both parts times a real constant)
 // and C::ip<Fwd>(v): i*v for the forward transform, -i*v for the inverse.
 // With that one rule the inverse butterflies are the forward ones with the sign
-// of every i-term exchanged.
+// of every i-term exchanged. The vector types also form u + ip(v) and
+// u - ip(v) in one step (C::add_ip, C::sub_ip); the builds that choose it
+// (traits::mixed_fused_ip) take that form, the others form ip(v) first.
 //
 // The header has code, so it puts it in the including build's namespace (or,
 // for the one copy compiled once, in bvr::mr_common) and inside an unnamed
@@ -53,6 +55,30 @@ inline C mr_ip(const C& v) {
   return C::template ip<Fwd>(v);
 }
 
+// Whether u +/- ip(v) is formed with C's one-step add_ip / sub_ip: in the
+// builds that choose it, for the types that have them. Both forms give the
+// same values; they differ in their instructions (and in the sign a NaN
+// passed through may take), and each build keeps the form it has always had.
+template <class C>
+inline constexpr bool mr_fused_ip =
+#if defined(BVR_NS)
+    traits::mixed_fused_ip && requires(const C& c) { C::template add_ip<true>(c, c); };
+#else
+    false;
+#endif
+
+// u + ip<Fwd>(v) and u - ip<Fwd>(v).
+template <bool Fwd, class C>
+inline C mr_add_ip(const C& u, const C& v) {
+  if constexpr (mr_fused_ip<C>) return C::template add_ip<Fwd>(u, v);
+  else return u + mr_ip<Fwd>(v);
+}
+template <bool Fwd, class C>
+inline C mr_sub_ip(const C& u, const C& v) {
+  if constexpr (mr_fused_ip<C>) return C::template sub_ip<Fwd>(u, v);
+  else return u - mr_ip<Fwd>(v);
+}
+
 // X_0 = t_0 + t_1, X_1 = t_0 - t_1.
 template <class C>
 inline void mr_bf2(const C* t, C* X) {
@@ -61,17 +87,18 @@ inline void mr_bf2(const C* t, C* X) {
   X[1] = d;
 }
 
-// a = t1 + t2, d = t1 - t2, m = t0 + H a; X1 = m + i S3 d, X2 = m - i S3 d.
+// a = t1 + t2, d = t1 - t2, m = t0 + H a; X1 = m + i S3 d, X2 = m - i S3 d
+// (i read as -i in the inverse, here and below).
 template <bool Fwd, class Real, class C>
 inline void mr_bf3(const C* t, C* X) {
   using K = mr_consts<Real>;
   const C a = t[1] + t[2];
   const C d = t[1] - t[2];
   const C m = t[0] + a * K::H;
-  const C v = mr_ip<Fwd>(d * K::S3);
+  const C v = d * K::S3;
   X[0] = t[0] + a;
-  X[1] = m + v;
-  X[2] = m - v;
+  X[1] = mr_add_ip<Fwd>(m, v);
+  X[2] = mr_sub_ip<Fwd>(m, v);
 }
 
 // X0 = s0 + s1, X2 = s0 - s1, X1 = d0 - i d1, X3 = d0 + i d1.
@@ -79,11 +106,10 @@ template <bool Fwd, class C>
 inline void mr_bf4(const C* t, C* X) {
   const C s0 = t[0] + t[2], d0 = t[0] - t[2];
   const C s1 = t[1] + t[3], d1 = t[1] - t[3];
-  const C v = mr_ip<Fwd>(d1);
   X[0] = s0 + s1;
   X[2] = s0 - s1;
-  X[1] = d0 - v;
-  X[3] = d0 + v;
+  X[1] = mr_sub_ip<Fwd>(d0, d1);
+  X[3] = mr_add_ip<Fwd>(d0, d1);
 }
 
 // a1 = t1 + t4, d1 = t1 - t4, a2 = t2 + t3, d2 = t2 - t3;
@@ -97,13 +123,13 @@ inline void mr_bf5(const C* t, C* X) {
   const C a2 = t[2] + t[3], d2 = t[2] - t[3];
   const C A1 = t[0] + a1 * K::C1 + a2 * K::C2;
   const C A2 = t[0] + a1 * K::C2 + a2 * K::C1;
-  const C B1 = mr_ip<Fwd>(d1 * K::S1 + d2 * K::S2);
-  const C B2 = mr_ip<Fwd>(d1 * K::S2 - d2 * K::S1);
+  const C B1 = d1 * K::S1 + d2 * K::S2;
+  const C B2 = d1 * K::S2 - d2 * K::S1;
   X[0] = t[0] + a1 + a2;
-  X[1] = A1 + B1;
-  X[4] = A1 - B1;
-  X[2] = A2 + B2;
-  X[3] = A2 - B2;
+  X[1] = mr_add_ip<Fwd>(A1, B1);
+  X[4] = mr_sub_ip<Fwd>(A1, B1);
+  X[2] = mr_add_ip<Fwd>(A2, B2);
+  X[3] = mr_sub_ip<Fwd>(A2, B2);
 }
 
 // The butterfly of radix R (2 to 5) on t into X.

@@ -5,7 +5,7 @@
 // this unit is empty for them.
 #include "services/bvr_build.h"
 
-#if BVR_BUILD <= 1
+#if !BVR_HAS_SSE2
 
 #include "engine/mixed_radix/mr_ordered_x87.h"
 #include "engine/mixed_radix/mr_passes.h"

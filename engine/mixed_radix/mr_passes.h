@@ -51,10 +51,11 @@
 //
 // Where the members live (engine/mixed_radix/sources.cmake lists them):
 //  - SSE3/SSSE3 members: mr_ordered_sse3.cpp (per build, bodies compiled for
-//    BVR_BUILD 3 and 4).
-//  - SSE2 members: mr_ordered_sse2.cpp (per build, bodies for BVR_BUILD 2).
+//    the SSE3 and SSSE3 builds).
+//  - SSE2 members: mr_ordered_sse2.cpp (per build, bodies for the SSE2 build);
+//    what they share with the SSE3/SSSE3 members is in mr_simd_passes.h.
 //  - SSE and generic members with a build suffix: mr_ordered_x87.cpp (per
-//    build, bodies for BVR_BUILD 0 and 1).
+//    build, bodies for the generic and SSE builds).
 //  - the members without a suffix (one copy for the SSE and generic builds,
 //    x87 arithmetic on -m32): mr_ordered_x87_common.cpp, namespace bvr,
 //    compiled once (common sources).

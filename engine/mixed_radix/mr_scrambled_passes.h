@@ -49,8 +49,8 @@
 //    fft_mr_scr_last_radix3_inv_z_ssse3, fft_mr_scr_last_radix5_inv_z_ssse3):
 //    mr_scrambled_x87.cpp (per build).
 //  - SSE3 members and the other SSSE3 members: mr_scrambled_sse3.cpp (per
-//    build, bodies for BVR_BUILD 3 and 4; it must not define the four SSSE3
-//    double-precision inverse members above).
+//    build, bodies for the SSE3 and SSSE3 builds; it must not define the
+//    four SSSE3 double-precision inverse members above).
 //  - members without a build suffix (one copy for all five builds: radix-2 and
 //    radix-4 twiddled passes, generic first, twiddled and last passes, both
 //    precisions): mr_scrambled_common.cpp, namespace bvr, compiled once.

@@ -16,7 +16,7 @@
 // from it.
 #include "services/bvr_build.h"
 
-#if BVR_BUILD == 3 || BVR_BUILD == 4
+#if BVR_HAS_SSE3
 
 #include "engine/mixed_radix/mr_scrambled_passes.h"
 #include "engine/mixed_radix/mr_scrambled_x87.h"
@@ -53,7 +53,7 @@ BVR_MR_SCR_SSE3_FWD(double, z, 3)
 BVR_MR_SCR_SSE3_FWD(double, z, 5)
 BVR_MR_SCR_SSE3_INV(float, c, 3)
 BVR_MR_SCR_SSE3_INV(float, c, 5)
-#if BVR_BUILD == 3
+#if BVR_BUILD_IS_SSE3
 BVR_MR_SCR_SSE3_INV(double, z, 3)
 BVR_MR_SCR_SSE3_INV(double, z, 5)
 #endif

@@ -6,7 +6,7 @@
 // have theirs in mr_scrambled_sse3.cpp.
 #include "services/bvr_build.h"
 
-#if BVR_BUILD <= 2 || BVR_BUILD == 4
+#if !BVR_BUILD_IS_SSE3
 
 #include "engine/mixed_radix/mr_scrambled_passes.h"
 #include "engine/mixed_radix/mr_scrambled_x87.h"
@@ -45,7 +45,7 @@ BVR_BEGIN
     scr_twiddled<5, true>(src, dst, s, first_block, blocks, tw);                                                \
   }
 
-#if BVR_BUILD <= 2
+#if !BVR_HAS_SSE3
 BVR_MR_SCR_FWD_MEMBERS(float, c)
 BVR_MR_SCR_FWD_MEMBERS(double, z)
 BVR_MR_SCR_INV_MEMBERS(float, c)

@@ -24,7 +24,9 @@
 // - Every move copies bits: no value passes through the x87 unit, so
 //   signalling NaNs and every payload come out as they went in.
 // - The complex-vector types give the butterflies of mr_butterfly.h what they
-//   need: +, -, * Real, and ip<Fwd>(v) = i v forward, -i v inverse.
+//   need: +, -, * Real, ip<Fwd>(v) = i v forward, -i v inverse, and
+//   add_ip<Fwd>(u, v) = u + ip<Fwd>(v), sub_ip<Fwd>(u, v) = u - ip<Fwd>(v)
+//   formed in one step (the same values without the sign change of ip).
 //   cx4f  four single-precision values, split: re = (re0..re3), im = (im0..im3)
 //   cx2f  two single-precision values, interleaved: (re0, im0, re1, im1)
 //   cx2d  two double-precision values, split: re = (re0, re1), im = (im0, im1)
@@ -145,6 +147,16 @@ struct cx4f {
     if constexpr (Fwd) return {neg(v.im), v.re};
     else return {v.im, neg(v.re)};
   }
+  // u + i v = (re u - im v, im u + re v); u - i v = (re u + im v, im u - re v).
+  template <bool Fwd>
+  static cx4f add_ip(const cx4f& u, const cx4f& v) {
+    if constexpr (Fwd) return {_mm_sub_ps(u.re, v.im), _mm_add_ps(u.im, v.re)};
+    else return {_mm_add_ps(u.re, v.im), _mm_sub_ps(u.im, v.re)};
+  }
+  template <bool Fwd>
+  static cx4f sub_ip(const cx4f& u, const cx4f& v) {
+    return add_ip<!Fwd>(u, v);
+  }
 };
 // Split group of four values at p: four real parts, then four imaginary parts.
 template <bool Aligned>
@@ -177,6 +189,16 @@ struct cx2f {
   static cx2f ip(const cx2f& x) {
     if constexpr (Fwd) return {_mm_xor_ps(swap_parts(x.v), sign_mask<true, false, true, false>())};
     else return {_mm_xor_ps(swap_parts(x.v), sign_mask<false, true, false, true>())};
+  }
+  // u + i v forward; u - i v (= u + (-i v)) inverse.
+  template <bool Fwd>
+  static cx2f add_ip(const cx2f& u, const cx2f& v) {
+    if constexpr (Fwd) return {_mm_add_ps(u.v, ip<true>(v).v)};
+    else return {_mm_sub_ps(u.v, ip<true>(v).v)};
+  }
+  template <bool Fwd>
+  static cx2f sub_ip(const cx2f& u, const cx2f& v) {
+    return add_ip<!Fwd>(u, v);
   }
 };
 // x w forward, x conj(w) inverse, with wr = (re w0, re w0, re w1, re w1) and
@@ -259,6 +281,15 @@ struct cx2d {
     if constexpr (Fwd) return {neg(v.im), v.re};
     else return {v.im, neg(v.re)};
   }
+  template <bool Fwd>
+  static cx2d add_ip(const cx2d& u, const cx2d& v) {
+    if constexpr (Fwd) return {_mm_sub_pd(u.re, v.im), _mm_add_pd(u.im, v.re)};
+    else return {_mm_add_pd(u.re, v.im), _mm_sub_pd(u.im, v.re)};
+  }
+  template <bool Fwd>
+  static cx2d sub_ip(const cx2d& u, const cx2d& v) {
+    return add_ip<!Fwd>(u, v);
+  }
 };
 // Split group of two values at p: two real parts, then two imaginary parts.
 template <bool Aligned>
@@ -290,6 +321,15 @@ struct cx1d {
   static cx1d ip(const cx1d& x) {
     if constexpr (Fwd) return {_mm_xor_pd(swap_parts(x.v), sign_mask_d<true, false>())};
     else return {_mm_xor_pd(swap_parts(x.v), sign_mask_d<false, true>())};
+  }
+  template <bool Fwd>
+  static cx1d add_ip(const cx1d& u, const cx1d& v) {
+    if constexpr (Fwd) return {_mm_add_pd(u.v, ip<true>(v).v)};
+    else return {_mm_sub_pd(u.v, ip<true>(v).v)};
+  }
+  template <bool Fwd>
+  static cx1d sub_ip(const cx1d& u, const cx1d& v) {
+    return add_ip<!Fwd>(u, v);
   }
 };
 // x w forward, x conj(w) inverse, with wr = (re w, re w), wi = (im w, im w).

@@ -171,6 +171,16 @@
 // layouts, and the drivers end with the interleave / pair-swap fix-up;
 // otherwise interleaved data and column-by-column twiddles throughout.
 //   bool mixed_vector_layouts
+// How the SIMD passes form u + i v and u - i v in their butterflies: in one
+// step, subtracting or adding the exchanged parts (true), or by forming i v
+// first with a sign change and adding it (false). The values are the same;
+// the instructions differ, and each build keeps the form it has always used.
+// Builds without SIMD passes ignore it.
+//   bool mixed_fused_ip
+// Whether the SIMD passes broadcast a twiddle's real or imaginary part with
+// the SSE3 duplicating moves and loads (movsldup, movshdup, movddup) rather
+// than with shuffles and unpacks. Same bits; a choice of speed per processor.
+//   bool mixed_dup_moves
 // ---- end of mixed-radix section ----
 
 // ---- Batching and strided data movement ----

@@ -86,6 +86,8 @@ struct build_traits {
   // ---- Ordered mixed-radix transforms ----
   static constexpr bool mixed_factor_swap = true;
   static constexpr bool mixed_vector_layouts = true;
+  static constexpr bool mixed_fused_ip = true;
+  static constexpr bool mixed_dup_moves = false;
 
   // ---- Batching and strided data movement ----
   static constexpr int batch_move_c = 2;

@@ -1,0 +1,382 @@
+// Pieces of the ordered mixed-radix passes that the SSE2 build
+// (mr_ordered_sse2.cpp) and the SSE3 and SSSE3 builds (mr_ordered_sse3.cpp)
+// share: the double-precision first passes of radix 2 to 5, the twiddled
+// passes on split groups, the double-precision radix-3 pass for an odd
+// remaining count, the single-precision column pairs of radix 3 and 5, the
+// generic odd-radix butterfly with its pass on split groups, and the
+// re-interleave of quad-split data.
+//
+// Where the builds differ, the including file says how: the alignment of a
+// first pass's loads and stores (template flags), the product of a column
+// pair with its interleaved twiddles (a functor), and the scratch records of
+// the generic butterfly (a record type). The form of u + i v in the
+// butterflies is the build's (traits::mixed_fused_ip, see mr_butterfly.h).
+//
+// The header has code: it puts it in the including build's namespace, inside
+// an unnamed namespace, so no two builds share an instantiation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/fft_tables.h"
+#include "engine/mixed_radix/mr_butterfly.h"
+#include "engine/simd/simd128.h"
+#include "services/bvr_build.h"
+
+#if BVR_SIMD_DOUBLE
+
+BVR_BEGIN
+namespace {
+
+using std::ptrdiff_t;
+using simd::aligned16;
+using simd::cx1d;
+using simd::cx2d;
+using simd::cx2f;
+using simd::cx4f;
+
+// Split groups by precision: `columns` consecutive elements (four single, two
+// double) as their real parts, then their imaginary parts. Unaligned stores
+// go in 8-byte halves.
+template <class Real>
+struct split_group {
+  using type = std::conditional_t<sizeof(Real) == 4, cx4f, cx2d>;
+  static constexpr int columns = 16 / sizeof(Real);
+  template <bool Al>
+  static type load(const Real* p) {
+    return {simd::load<Al>(p), simd::load<Al>(p + columns)};
+  }
+  template <bool Al>
+  static void store(Real* p, const type& v) {
+    simd::store_halves<Al>(p, v.re);
+    simd::store_halves<Al>(p + columns, v.im);
+  }
+};
+
+// One value of a natural column by precision: single precision in the low
+// half of a register (8-byte moves whatever the alignment), double precision
+// a whole register (unaligned stores in 8-byte halves).
+template <bool Al>
+inline cx2f load_column(const float* p) {
+  return {simd::load_lo(p)};
+}
+template <bool Al>
+inline cx1d load_column(const double* p) {
+  return {simd::load<Al>(p)};
+}
+template <bool Al>
+inline void store_column(float* p, const cx2f& v) {
+  simd::store_lo(p, v.v);
+}
+template <bool Al>
+inline void store_column(double* p, const cx1d& v) {
+  simd::store_halves<Al>(p, v.v);
+}
+// Whether a pass over natural columns takes its aligned path: double
+// precision when both arrays lie on 16-byte boundaries; single precision has
+// none.
+template <class Real>
+inline bool columns_aligned(const Real* src, const Real* dst) {
+  return sizeof(Real) == 8 && aligned16(src) && aligned16(dst);
+}
+
+// body(std::true_type) when `aligned`, else body(std::false_type): the two
+// instantiations of a pass's aligned and unaligned paths.
+template <class Body>
+inline void with_alignment(bool aligned, Body body) {
+  if (aligned) body(std::true_type{});
+  else body(std::false_type{});
+}
+
+// ---------------------------------------------------------------------------
+// Double-precision first pass of radix F = 2 to 5 on natural input, one
+// butterfly at a time, one value per register: butterfly n = b*e + i reads
+// src[perm[b] + i*s + t*e*s] and writes its F outputs at element n*F, as
+// split groups of two for F = 2 and 4 (n*F is even), natural for F = 3 and 5.
+// LoadA, StoreA: 16-byte loads, stores (otherwise unaligned loads, 8-byte
+// halves).
+template <int F, bool Fwd, bool LoadA, bool StoreA>
+void first_z(const double* src, int32_t s_, double* dst, int32_t e_, int32_t blocks, const int32_t* perm) {
+  const ptrdiff_t s = s_, e = e_, leg = e * s;
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const double* leaf = src + 2 * ptrdiff_t{perm[b]};
+    for (ptrdiff_t i = 0; i < e; ++i) {
+      cx1d t[F], X[F];
+      for (int k = 0; k < F; ++k) t[k] = {simd::load<LoadA>(leaf + 2 * (i * s + k * leg))};
+      mr_bf<F, Fwd, double>(t, X);
+      double* out = dst + 2 * ((b * e + i) * F);
+      if constexpr (F % 2 == 0) {
+        for (int k = 0; k < F; k += 2)
+          split_group<double>::store<StoreA>(
+              out + 2 * k, {_mm_unpacklo_pd(X[k].v, X[k + 1].v), _mm_unpackhi_pd(X[k].v, X[k + 1].v)});
+      } else {
+        for (int k = 0; k < F; ++k) simd::store_halves<StoreA>(out + 2 * k, X[k].v);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Twiddled passes. Block b covers elements b*N .. b*N + N - 1, N = H*R; column
+// k's inputs are the elements k + t*R.
+
+// Radix H on split groups (R a multiple of the group's columns): per group
+// H - 1 twiddle records of 2 x columns reals, one per leg t >= 1, each its
+// real parts then its imaginary parts; column 0 takes its stored entries like
+// the others.
+template <int H, bool Fwd, bool Al, class Real>
+void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, const Real* tw) {
+  using G = split_group<Real>;
+  using C = typename G::type;
+  constexpr int W = 2 * G::columns;
+  const ptrdiff_t R = R_, N = H * R;
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const Real* in = src + 2 * (b * N);
+    Real* out = dst + 2 * (b * N);
+    const Real* w = tw;
+    for (ptrdiff_t k0 = 0; k0 + G::columns - 1 < R; k0 += G::columns, w += W * (H - 1)) {
+      C t[H], X[H];
+      t[0] = G::template load<Al>(in + 2 * k0);
+      for (int q = 1; q < H; ++q)
+        t[q] = simd::twiddle<Fwd>(G::template load<Al>(in + 2 * (k0 + q * R)), simd::load<true>(w + W * (q - 1)),
+                                  simd::load<true>(w + W * (q - 1) + G::columns));
+      mr_bf<H, Fwd, Real>(t, X);
+      for (int k = 0; k < H; ++k) G::template store<Al>(out + 2 * (k0 + k * R), X[k]);
+    }
+  }
+}
+template <int H, bool Fwd, class Real>
+void twiddled_split_entry(const Real* src, Real* dst, int32_t R, int32_t blocks, const Real* tw) {
+  with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
+    twiddled_split<H, Fwd, decltype(al)::value>(src, dst, R, blocks, tw);
+  });
+}
+
+// Double precision, radix 3, R odd: column 0 alone without twiddles, then the
+// column pairs (j, j + 1), j odd, transposed into split groups and multiplied
+// by the pair's records from slot 2j on.
+template <bool Fwd, bool Al>
+void twiddled3_odd_z(const double* src, double* dst, int32_t R_, int32_t blocks, const double* tw) {
+  const ptrdiff_t R = R_, N = 3 * R;
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const double* in = src + 2 * (b * N);
+    double* out = dst + 2 * (b * N);
+    if (R > 0) {
+      cx1d t[3], X[3];
+      for (int q = 0; q < 3; ++q) t[q] = {simd::load<Al>(in + 2 * (q * R))};
+      mr_bf<3, Fwd, double>(t, X);
+      for (int k = 0; k < 3; ++k) simd::store_halves<Al>(out + 2 * (k * R), X[k].v);
+    }
+    for (ptrdiff_t j = 1; j + 1 < R; j += 2) {
+      const double* w = tw + 4 * j;
+      cx2d t[3], X[3];
+      for (int q = 0; q < 3; ++q) {
+        const double* p = in + 2 * (j + q * R);
+        const __m128d x0 = simd::load<Al>(p), x1 = simd::load<Al>(p + 2);
+        t[q] = {_mm_unpacklo_pd(x0, x1), _mm_unpackhi_pd(x0, x1)};
+      }
+      for (int q = 1; q < 3; ++q)
+        t[q] = simd::twiddle<Fwd>(t[q], simd::load<true>(w + 4 * (q - 1)), simd::load<true>(w + 4 * (q - 1) + 2));
+      mr_bf<3, Fwd, double>(t, X);
+      for (int k = 0; k < 3; ++k) {
+        double* p = out + 2 * (j + k * R);
+        simd::store_halves<Al>(p, _mm_unpacklo_pd(X[k].re, X[k].im));
+        simd::store_halves<Al>(p + 2, _mm_unpackhi_pd(X[k].re, X[k].im));
+      }
+    }
+  }
+}
+
+// Single precision, radix H = 3 or 5, natural layout: column pairs (j, j + 1)
+// from column `from` (0 for an even R; 1 for an odd R, after column 0 alone,
+// untwiddled, in the low half), pair by pair reading H - 1 interleaved
+// twiddle pairs (4 floats each) from tw0 on; tw_pair(x, w) multiplies x by
+// them.
+template <int H, bool Fwd, bool Al, class TwPair>
+void twiddled_pairs_c(const float* src, float* dst, int32_t R_, int32_t blocks, const float* tw0, ptrdiff_t from,
+                      TwPair tw_pair) {
+  const ptrdiff_t R = R_, N = H * R;
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const float* in = src + 2 * (b * N);
+    float* out = dst + 2 * (b * N);
+    if (from == 1 && R > 0) {
+      cx2f t[H], X[H];
+      for (int q = 0; q < H; ++q) t[q] = {simd::load_lo(in + 2 * (q * R))};
+      mr_bf<H, Fwd, float>(t, X);
+      for (int k = 0; k < H; ++k) simd::store_lo(out + 2 * (k * R), X[k].v);
+    }
+    const float* w = tw0;
+    for (ptrdiff_t j = from; j + 1 < R; j += 2, w += 4 * (H - 1)) {
+      cx2f t[H], X[H];
+      t[0] = {simd::load<Al>(in + 2 * j)};
+      for (int q = 1; q < H; ++q) t[q] = tw_pair(cx2f{simd::load<Al>(in + 2 * (j + q * R))}, simd::load<true>(w + 4 * (q - 1)));
+      mr_bf<H, Fwd, float>(t, X);
+      for (int k = 0; k < H; ++k) simd::store_halves<Al>(out + 2 * (j + k * R), X[k].v);
+    }
+  }
+}
+
+// The single-precision twiddled pass of radix H: split groups when 4 divides
+// R (the only case of radix 2 and 4), column pairs otherwise. After a lone
+// column 0 (R odd) the pairs start 8 bytes into a row and take the unaligned
+// path; the table's first 8(H - 1) bytes, column 0's place, are not read.
+template <int H, bool Fwd, class TwPair>
+void twiddled_c(const float* src, float* dst, int32_t R, int32_t blocks, const float* tw, TwPair tw_pair) {
+  if (R % 4 == 0) {
+    twiddled_split_entry<H, Fwd>(src, dst, R, blocks, tw);
+  } else if constexpr (H == 3 || H == 5) {
+    if (R % 2 == 0) {
+      with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
+        twiddled_pairs_c<H, Fwd, decltype(al)::value>(src, dst, R, blocks, tw, 0, tw_pair);
+      });
+    } else {
+      twiddled_pairs_c<H, Fwd, false>(src, dst, R, blocks, tw + 2 * (H - 1), 1, tw_pair);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Generic odd radix p: pairs s_k = t_k + t_(p-k), d_k = t_k - t_(p-k) in the
+// scratch, y_0 = t_0 + sum s_k, and for r = 1 .. (p-1)/2 the sums
+// A = t_0 + sum cos(2 pi e_k/p) s_k, B = sum -sin(2 pi e_k/p) d_k over the
+// root exponents e_k = k*r mod p, walked with the radix table's index chain;
+// forward y_r = A + iB, y_(p-r) = A - iB, inverse the other way round.
+// load_t(k) yields the twiddled t_k, store_y(r, y) puts y_r; Rec keeps the
+// scratch records of the pairs (put, sum, dif).
+
+// Records of one pair: s_k, then d_k.
+template <class C>
+struct pair_records {
+  static void put(C* scratch, ptrdiff_t k, const C& s, const C& d) {
+    scratch[2 * k] = s;
+    scratch[2 * k + 1] = d;
+  }
+  static C sum(const C* scratch, ptrdiff_t k) { return scratch[2 * k]; }
+  static C dif(const C* scratch, ptrdiff_t k) { return scratch[2 * k + 1]; }
+};
+
+template <bool Fwd, class Rec, class C, class Real, class LoadT, class StoreY>
+inline void generic_butterfly(ptrdiff_t p, const Real* roots, const int32_t* chain, C* scratch, LoadT load_t,
+                              StoreY store_y) {
+  const ptrdiff_t h = (p - 1) / 2;
+  const C t0 = load_t(0);
+  C y0 = t0;
+  for (ptrdiff_t k = 1; k <= h; ++k) {
+    const C a = load_t(k);
+    const C c = load_t(p - k);
+    const C s = a + c;
+    Rec::put(scratch, k - 1, s, a - c);
+    y0 = y0 + s;
+  }
+  store_y(0, y0);
+  for (ptrdiff_t r = 1; r <= h; ++r) {
+    C A = t0;
+    C B{};
+    ptrdiff_t e2 = 2 * r;  // offset in reals of root r*k mod p, k = 1
+    for (ptrdiff_t k = 1; k <= h; ++k) {
+      A = A + Rec::sum(scratch, k - 1) * roots[e2];
+      B = B + Rec::dif(scratch, k - 1) * roots[e2 + 1];
+      e2 = chain[e2 / 2 + r];
+    }
+    store_y(r, mr_add_ip<Fwd>(A, B));
+    store_y(p - r, mr_sub_ip<Fwd>(A, B));
+  }
+}
+
+// Twiddled generic pass, one block of p x R on split groups (R a multiple of
+// the group's columns): per group p twiddle records of 2 x columns reals, one
+// per leg (leg 0's unread).
+template <bool Fwd, bool Al, class Rec, class Real>
+void generic_split(const Real* src, Real* dst, int32_t p_, int32_t R_, const fft_direct_table* table, const Real* tw,
+                   Real* scratch) {
+  using G = split_group<Real>;
+  using C = typename G::type;
+  constexpr int W = 2 * G::columns;
+  const ptrdiff_t p = p_, R = R_;
+  const Real* roots = reinterpret_cast<const Real*>(table);
+  const int32_t* chain = reinterpret_cast<const int32_t*>(roots + 2 * p);
+  auto* sc = reinterpret_cast<C*>(scratch);
+  for (ptrdiff_t k0 = 0; k0 + G::columns - 1 < R; k0 += G::columns) {
+    const Real* w = tw + W * (p * (k0 / G::columns));
+    const Real* in = src + 2 * k0;
+    Real* out = dst + 2 * k0;
+    generic_butterfly<Fwd, Rec>(
+        p, roots, chain, sc,
+        [&](ptrdiff_t k) {
+          const C x = G::template load<Al>(in + 2 * (k * R));
+          if (k == 0) return x;
+          return simd::twiddle<Fwd>(x, simd::load<true>(w + W * k), simd::load<true>(w + W * k + G::columns));
+        },
+        [&](ptrdiff_t r, const C& y) { G::template store<Al>(out + 2 * (r * R), y); });
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Quad-split groups back to interleaved pairs, in place: (r0 r1 r2 r3 i0 i1 i2
+// i3) becomes (r0 i0 r1 i1 r2 i2 r3 i3). Whole groups only: a count that is not
+// a multiple of 4 leaves its last elements alone rather than run past them.
+template <bool Al>
+void interleave_quads_body(float* data, ptrdiff_t groups) {
+  for (ptrdiff_t g = 0; g < groups; ++g) {
+    float* p = data + 8 * g;
+    const __m128 re = simd::load<Al>(p), im = simd::load<Al>(p + 4);
+    simd::store_halves<Al>(p, _mm_unpacklo_ps(re, im));
+    simd::store_halves<Al>(p + 4, _mm_unpackhi_ps(re, im));
+  }
+}
+inline void interleave_quads(float* data, int32_t m) {
+  const ptrdiff_t groups = m > 0 ? ptrdiff_t{m} / 4 : 0;
+  if (aligned16(data)) interleave_quads_body<true>(data, groups);
+  else interleave_quads_body<false>(data, groups);
+}
+
+}  // namespace
+BVR_END
+
+// ---------------------------------------------------------------------------
+// The members of a SIMD build (the full pass set of mr_passes.h), defined in
+// the build's namespace by the including file after its passes. They call the
+// file's pass templates, overloaded on the precision:
+//   first_pass<F, Fwd>(src, s, dst, e, blocks, perm)            F = 2 .. 5
+//   first_generic_pass<Fwd>(src, step, dst, p, count, table, scratch)
+//   twiddled_pass<H, Fwd>(src, dst, R, blocks, tw)               H = 2 .. 5
+//   generic_pass<Fwd>(src, dst, p, R, table, tw, scratch)
+// and interleave_quads.
+#define BVR_MR_SIMD_FIRST(radix, dir, fwd, p, T)                                                                 \
+  void BVR_SFX(fft_mr_first_radix##radix##_##dir##_##p)(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks, \
+                                                       const int32_t* perm) {                                    \
+    first_pass<radix, fwd>(src, s, dst, e, blocks, perm);                                                         \
+  }
+#define BVR_MR_SIMD_TWIDDLED(radix, dir, fwd, p, T)                                                                  \
+  void BVR_SFX(fft_mr_radix##radix##_##dir##_##p)(const T* src, T* dst, int32_t R, int32_t blocks, const T* tw) { \
+    twiddled_pass<radix, fwd>(src, dst, R, blocks, tw);                                                           \
+  }
+#define BVR_MR_SIMD_GENERIC(dir, fwd, p, T)                                                                      \
+  void BVR_SFX(fft_mr_first_generic_##dir##_##p)(const T* src, int32_t step, T* dst, int32_t radix, int32_t count, \
+                                                 const fft_direct_table* radix_table, T* scratch) {              \
+    first_generic_pass<fwd>(src, step, dst, radix, count, radix_table, scratch);                                  \
+  }                                                                                                              \
+  void BVR_SFX(fft_mr_generic_##dir##_##p)(const T* src, T* dst, int32_t radix, int32_t R,                        \
+                                           const fft_direct_table* radix_table, const T* tw, T* scratch) {       \
+    generic_pass<fwd>(src, dst, radix, R, radix_table, tw, scratch);                                              \
+  }
+#define BVR_MR_SIMD_DIRECTION(dir, fwd, p, T) \
+  BVR_MR_SIMD_FIRST(2, dir, fwd, p, T)        \
+  BVR_MR_SIMD_FIRST(3, dir, fwd, p, T)        \
+  BVR_MR_SIMD_FIRST(4, dir, fwd, p, T)        \
+  BVR_MR_SIMD_FIRST(5, dir, fwd, p, T)        \
+  BVR_MR_SIMD_TWIDDLED(2, dir, fwd, p, T)     \
+  BVR_MR_SIMD_TWIDDLED(3, dir, fwd, p, T)     \
+  BVR_MR_SIMD_TWIDDLED(4, dir, fwd, p, T)     \
+  BVR_MR_SIMD_TWIDDLED(5, dir, fwd, p, T)     \
+  BVR_MR_SIMD_GENERIC(dir, fwd, p, T)
+#define BVR_MR_SIMD_MEMBERS                         \
+  BVR_MR_SIMD_DIRECTION(fwd, true, c, float)        \
+  BVR_MR_SIMD_DIRECTION(inv, false, c, float)       \
+  BVR_MR_SIMD_DIRECTION(fwd, true, z, double)       \
+  BVR_MR_SIMD_DIRECTION(inv, false, z, double)      \
+  void BVR_SFX(fft_mr_interleave_c)(float* data, int32_t m) { interleave_quads(data, m); }
+
+#endif  // BVR_SIMD_DOUBLE

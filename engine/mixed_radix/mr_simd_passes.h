@@ -274,11 +274,16 @@ inline void generic_butterfly(ptrdiff_t p, const Real* roots, const int32_t* cha
   for (ptrdiff_t r = 1; r <= h; ++r) {
     C A = t0;
     C B{};
-    ptrdiff_t e2 = 2 * r;  // offset in reals of root r*k mod p, k = 1
+    // Offset in reals of root r*k mod p, from k = 1. The next offset depends on
+    // the previous one through a load, the loop's critical path: the chain's
+    // entries are non-negative, so unsigned halving is one shift, and the
+    // chain is addressed from its entry r on.
+    const int32_t* const chain_r = chain + r;
+    size_t e2 = 2 * static_cast<size_t>(r);
     for (ptrdiff_t k = 1; k <= h; ++k) {
       A = A + Rec::sum(scratch, k - 1) * roots[e2];
       B = B + Rec::dif(scratch, k - 1) * roots[e2 + 1];
-      e2 = chain[e2 / 2 + r];
+      e2 = static_cast<size_t>(chain_r[e2 / 2]);
     }
     store_y(r, mr_add_ip<Fwd>(A, B));
     store_y(p - r, mr_sub_ip<Fwd>(A, B));
@@ -304,12 +309,12 @@ void generic_split(const Real* src, Real* dst, int32_t p_, int32_t R_, const fft
     Real* out = dst + 2 * k0;
     generic_butterfly<Fwd, Rec>(
         p, roots, chain, sc,
-        [&](ptrdiff_t k) {
+        [in, w, R](ptrdiff_t k) {
           const C x = G::template load<Al>(in + 2 * (k * R));
           if (k == 0) return x;
           return simd::twiddle<Fwd>(x, simd::load<true>(w + W * k), simd::load<true>(w + W * k + G::columns));
         },
-        [&](ptrdiff_t r, const C& y) { G::template store<Al>(out + 2 * (r * R), y); });
+        [out, R](ptrdiff_t r, const C& y) { G::template store<Al>(out + 2 * (r * R), y); });
   }
 }
 

@@ -309,9 +309,13 @@ using split_records = std::conditional_t<sizeof(Real) == 4, quad_records, pair_r
 
 // Generic radix, one block, natural data: column by column, column 0 without
 // twiddles, p entries per column from entry p*j.
+// Kept out of line: inlined into generic_pass beside the split-group loops,
+// the two root walks compete for registers, and the root and chain pointers
+// and loop counters go to the stack inside the innermost loops (5-10% of a
+// single-precision transform). Apart, both walks run without spills.
 template <bool Fwd, bool A, class Real>
-void generic_nat_columns(const Real* src, Real* dst, ptrdiff_t p, ptrdiff_t L, const Real* roots,
-                         const int32_t* chain, const Real* tw, Real* work) {
+[[gnu::noinline]] void generic_nat_columns(const Real* src, Real* dst, ptrdiff_t p, ptrdiff_t L,
+                                           const Real* roots, const int32_t* chain, const Real* tw, Real* work) {
   for (ptrdiff_t j = 0; j < L; ++j) {
     const Real* w = tw + 2 * (p * j);
     auto in = [&](ptrdiff_t q) {

@@ -165,7 +165,9 @@ TEST(FatalMessage, CaptionAndTextFallbacks) {
   const std::string long_caption(400, 'c');
   char line[600];
   bvr::serv_fatal_line(line, sizeof line, long_caption.c_str(), 0);
-  EXPECT_EQ(std::string(line), std::string(259, 'c') + ": Error occured\n");
+  std::string want(259, 'c');
+  want += ": Error occured\n";
+  EXPECT_EQ(std::string(line), want);
   char small[8];
   EXPECT_EQ(bvr::serv_fatal_line(small, sizeof small, nullptr, 0), 7u);
   EXPECT_STREQ(small, "error: ");

@@ -15,6 +15,7 @@ list(APPEND BVR_BUILD_SOURCES
   engine/pow2/pow2_incache.cpp
   engine/pow2/pow2_split_sizes.cpp
   engine/pow2/pow2_level_tables.cpp
+  engine/pow2/pow2_real_tables.cpp
   engine/pow2/pow2_bitrev_tiled.cpp
   engine/pow2/pow2_block_copy.cpp
   engine/pow2/pow2_columns.cpp

@@ -118,6 +118,16 @@
 // in-place form runs there (0: no such order).
 //   int pow2_plain_copy_max_c, pow2_tiled_copy_max_c
 //   int pow2_plain_copy_max_z, pow2_tiled_copy_max_z
+// Real recombination tables of a real power-of-two spec (fft_real_tables_*,
+// fft_real_twiddles_*, engine/pow2/pow2_real_tables.h), per precision: the
+// order in which the real post- and pre-processing steps hold the entries.
+// 0: interleaved pairs for j = 0 .. N/4 - 1. 1: j = 1 .. N/4 in 32-byte groups
+// of four (single) or two (double) entries, the first fields of the group,
+// then the second fields, lanes in natural order. 2 (single only): groups of
+// four as in 1, lanes j+1, j, j+3, j+2, as the SIMD steps regroup the pairs
+// they load.
+//   int pow2_real_form_c
+//   int pow2_real_form_z
 // ---- end of power-of-two section ----
 
 // Direct and radix tables (fft_direct_table): whether the block carries the

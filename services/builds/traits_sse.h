@@ -64,6 +64,8 @@ struct build_traits {
   static constexpr int pow2_tiled_copy_max_c = 0;
   static constexpr int pow2_plain_copy_max_z = 0;
   static constexpr int pow2_tiled_copy_max_z = 0;
+  static constexpr int pow2_real_form_c = 1;
+  static constexpr int pow2_real_form_z = 0;
   static constexpr bool direct_index_chain_single = true;
   static constexpr bool direct_index_chain_double = false;
   static constexpr int split_start = 0;

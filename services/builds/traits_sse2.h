@@ -64,6 +64,8 @@ struct build_traits {
   static constexpr int pow2_tiled_copy_max_c = 18;
   static constexpr int pow2_plain_copy_max_z = 14;
   static constexpr int pow2_tiled_copy_max_z = 16;
+  static constexpr int pow2_real_form_c = 2;
+  static constexpr int pow2_real_form_z = 1;
   static constexpr bool direct_index_chain_single = true;
   static constexpr bool direct_index_chain_double = true;
   static constexpr int split_start = 1;

@@ -84,6 +84,15 @@ inline void bwd_pair(const Real* src, Real* dst, ptrdiff_t k, ptrdiff_t m, const
 // operations are those of the scalar pair, in the same order up to operands
 // exchanged around + (and x + (-y) for x - y), so they round alike.
 
+// step(k) for k = 1, 3, 5, ... while the pairs k and k + 1 are both whole
+// (k + 1 < m - k - 1); returns the first k left undone.
+template <class Step>
+inline ptrdiff_t each_two_pairs(ptrdiff_t m, Step step) {
+  ptrdiff_t k = 1;
+  for (; 2 * k + 2 < m; k += 2) step(k);
+  return k;
+}
+
 #if BVR_SIMD_DOUBLE
 // Values k, k+1 at pa and m-k-1, m-k at pb, split into parts (lane 0 the
 // pair k, lane 1 the pair k + 1).
@@ -106,8 +115,7 @@ inline void store_two_pairs(double* pa, double* pb, __m128d xr, __m128d xi, __m1
 
 [[maybe_unused]] ptrdiff_t fwd_pairs_packed(double* data, ptrdiff_t m, const double* table) {
   using namespace simd;
-  ptrdiff_t k = 1;
-  for (; 2 * k + 2 < m; k += 2) {
+  return each_two_pairs(m, [&](ptrdiff_t k) {
     double* pa = data + 2 * k;
     double* pb = data + 2 * (m - k - 1);
     const two_pairs_d z = load_two_pairs(pa, pb);
@@ -118,14 +126,12 @@ inline void store_two_pairs(double* pa, double* pb, __m128d xr, __m128d xi, __m1
     const __m128d dre = add(mul(a, s), mul(b, d));
     const __m128d dim = sub(mul(b, s), mul(a, d));
     store_two_pairs(pa, pb, add(z.br, dre), sub(dim, z.bi), sub(z.ar, dre), sub(dim, z.ai));
-  }
-  return k;
+  });
 }
 
 [[maybe_unused]] ptrdiff_t bwd_pairs_packed(const double* src, double* dst, ptrdiff_t m, const double* table) {
   using namespace simd;
-  ptrdiff_t k = 1;
-  for (; 2 * k + 2 < m; k += 2) {
+  return each_two_pairs(m, [&](ptrdiff_t k) {
     const two_pairs_d x = load_two_pairs(src + 2 * k, src + 2 * (m - k - 1));
     const double* t = table + 2 * (k - traits::split_start);
     const __m128d u = load<false>(t), v = load<false>(t + 2);
@@ -136,8 +142,7 @@ inline void store_two_pairs(double* pa, double* pb, __m128d xr, __m128d xi, __m1
     const __m128d c = add(x.ar, x.br);
     const __m128d e = sub(x.ai, x.bi);
     store_two_pairs(dst + 2 * k, dst + 2 * (m - k - 1), add(c, g), add(e, h), sub(c, g), sub(h, e));
-  }
-  return k;
+  });
 }
 #endif  // BVR_SIMD_DOUBLE
 
@@ -157,8 +162,7 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 
 [[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
   using namespace simd;
-  ptrdiff_t k = 1;
-  for (; 2 * k + 2 < m; k += 2) {
+  return each_two_pairs(m, [&](ptrdiff_t k) {
     float* pa = data + 2 * k;
     float* pb = data + 2 * (m - k - 1);
     const __m128 a = load<false>(pa);                // Z(k), Z(k+1)
@@ -170,14 +174,12 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
     const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
     store<false>(pa, add(dv, conj(b)));
     store<false>(pb, swap_values(sub(conj(a), conj(dv))));
-  }
-  return k;
+  });
 }
 
 [[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  ptrdiff_t k = 1;
-  for (; 2 * k + 2 < m; k += 2) {
+  return each_two_pairs(m, [&](ptrdiff_t k) {
     const __m128 a = load<false>(src + 2 * k);
     const __m128 b = swap_values(load<false>(src + 2 * (m - k - 1)));
     __m128 wu, wv;
@@ -188,8 +190,7 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
     const __m128 c = add(a, conj(b));
     store<false>(dst + 2 * k, add(c, gh));
     store<false>(dst + 2 * (m - k - 1), swap_values(sub(conj(c), conj(gh))));
-  }
-  return k;
+  });
 }
 #endif  // BVR_SIMD_SINGLE
 

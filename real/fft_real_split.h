@@ -34,7 +34,9 @@
 // traits::split_packed_single says so (SSE2, SSE3, SSSE3; the SSE3 moves
 // spread the table entry over the lanes from the SSE3 build on, shuffles
 // before), one pair in scalar code in the SSE (scalar SSE) and generic (x87)
-// builds. The packed and the scalar forms round every operation alike.
+// builds. The packed forms do the scalar operations in the same order, so
+// every build that computes a precision in SSE arithmetic, packed or scalar,
+// gives the same bits; the x87 copies keep wider intermediate values.
 #pragma once
 
 #include <cstdint>

@@ -122,6 +122,16 @@ inline __m128 neg(__m128 v) { return _mm_xor_ps(v, sign_mask<true, true, true, t
 
 // The parts of two interleaved values exchanged: (im0, re0, im1, re1).
 inline __m128 swap_parts(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)); }
+// The two interleaved values exchanged: (re1, im1, re0, im0).
+inline __m128 swap_values(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)); }
+// Both values conjugated (the imaginary signs flipped).
+inline __m128 conj(__m128 v) { return _mm_xor_ps(v, sign_mask<false, true, false, true>()); }
+// The real parts of re_from with the imaginary parts of im_from:
+// (re_from[0], im_from[1], re_from[2], im_from[3]).
+inline __m128 re_im_from(__m128 re_from, __m128 im_from) {
+  const __m128 t = _mm_shuffle_ps(re_from, im_from, _MM_SHUFFLE(3, 1, 2, 0));  // (r0, r2, i1, i3)
+  return _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 1, 2, 0));
+}
 // The real parts and the imaginary parts of two interleaved values, each
 // duplicated: (re0, re0, re1, re1) and (im0, im0, im1, im1). The SSE3 moves
 // and the shuffles give the same bits; builds choose by speed.

@@ -143,6 +143,10 @@
 // (re i, re i+1, im i, im i+1) in a block of (e + 1) * 16 bytes.
 //   int split_start
 //   bool split_double_paired
+// The single-precision split steps of even real lengths: two pairs of
+// values per step in packed arithmetic (else one pair per step, scalar).
+// The double steps are packed exactly when their table is paired.
+//   bool split_packed_single
 
 // ---- Commit: road choices and limits ----
 // A one-dimensional complex descriptor with one transform and unit strides

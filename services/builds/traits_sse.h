@@ -70,6 +70,7 @@ struct build_traits {
   static constexpr bool direct_index_chain_double = false;
   static constexpr int split_start = 0;
   static constexpr bool split_double_paired = false;
+  static constexpr bool split_packed_single = false;
 
   // ---- Commit: road choices and limits ----
   static constexpr int commit_direct_limit_c = 1024;

@@ -70,6 +70,7 @@ struct build_traits {
   static constexpr bool direct_index_chain_double = true;
   static constexpr int split_start = 1;
   static constexpr bool split_double_paired = true;
+  static constexpr bool split_packed_single = true;
 
   // ---- Commit: road choices and limits ----
   static constexpr int commit_direct_limit_c = 4096;

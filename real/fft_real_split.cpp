@@ -1,0 +1,241 @@
+// Split steps of the even-length real transforms (see fft_real_split.h).
+#include "real/fft_real_split.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/simd/simd128.h"
+#include "services/bvr_build.h"
+
+BVR_BEGIN
+
+namespace {
+
+// Whether a precision's steps take two pairs at a time in packed arithmetic.
+// The packed double form reads its table in groups (A_k, A_k+1, B_k, B_k+1)
+// for odd k, so it goes with the paired table layout.
+template <class Real>
+inline constexpr bool packed_steps = sizeof(Real) == 4 ? traits::split_packed_single : traits::split_double_paired;
+
+static_assert(!traits::split_packed_single || traits::simd_single, "packed single steps need SIMD single precision");
+static_assert(!traits::split_double_paired || (traits::simd_double && traits::split_start == 1),
+              "paired double tables are read in groups from k = 1 by SIMD double steps");
+
+// Table entry (first, second) of root k in the build's layout: interleaved
+// pairs from root split_start on, or, for paired double tables, two entries
+// per group of four values.
+template <class Real>
+struct entry {
+  Real first, second;
+};
+template <class Real>
+inline entry<Real> split_entry(const Real* table, ptrdiff_t k) {
+  const ptrdiff_t i = k - traits::split_start;
+  if constexpr (sizeof(Real) == 8 && traits::split_double_paired) {
+    const Real* g = table + 2 * (i & ~ptrdiff_t{1});
+    return {g[i & 1], g[2 + (i & 1)]};
+  } else {
+    return {table[2 * i], table[2 * i + 1]};
+  }
+}
+
+// ---------------------------------------------------------------------------
+// One pair (k, m - k), scalar.
+
+template <class Real>
+inline void fwd_pair(Real* data, ptrdiff_t k, ptrdiff_t m, const Real* table) {
+  const entry<Real> w = split_entry(table, k);
+  Real* pa = data + 2 * k;
+  Real* pb = data + 2 * (m - k);
+  const Real ar = pa[0], ai = pa[1], br = pb[0], bi = pb[1];
+  const Real s = ai + bi;
+  const Real d = ar - br;
+  const Real dre = w.first * s + w.second * d;
+  const Real dim = w.second * s - w.first * d;
+  pa[0] = br + dre;
+  pa[1] = dim - bi;
+  pb[0] = ar - dre;
+  pb[1] = dim - ai;
+}
+
+template <class Real>
+inline void bwd_pair(const Real* src, Real* dst, ptrdiff_t k, ptrdiff_t m, const Real* table) {
+  const entry<Real> w = split_entry(table, k);
+  const Real* pa = src + 2 * k;
+  const Real* pb = src + 2 * (m - k);
+  const Real ar = pa[0], ai = pa[1], br = pb[0], bi = pb[1];
+  const Real d = ar - br;
+  const Real s = ai + bi;
+  const Real g = w.second * d - w.first * s;
+  const Real h = w.first * d + w.second * s;
+  const Real c = ar + br;
+  const Real e = ai - bi;
+  Real* qa = dst + 2 * k;
+  Real* qb = dst + 2 * (m - k);
+  qa[0] = c + g;
+  qa[1] = e + h;
+  qb[0] = c - g;
+  qb[1] = h - e;
+}
+
+// ---------------------------------------------------------------------------
+// Two pairs (k, k + 1 with m - k, m - k - 1) per step, packed, for every k
+// from 1 with k + 1 < m - k - 1; each returns the first k left undone. The
+// operations are those of the scalar pair, in the same order up to operands
+// exchanged around + (and x + (-y) for x - y), so they round alike.
+
+// step(k) for k = 1, 3, 5, ... while the pairs k and k + 1 are both whole
+// (k + 1 < m - k - 1); returns the first k left undone.
+template <class Step>
+inline ptrdiff_t each_two_pairs(ptrdiff_t m, Step step) {
+  ptrdiff_t k = 1;
+  for (; 2 * k + 2 < m; k += 2) step(k);
+  return k;
+}
+
+#if BVR_SIMD_DOUBLE
+// Values k, k+1 at pa and m-k-1, m-k at pb, split into parts (lane 0 the
+// pair k, lane 1 the pair k + 1).
+struct two_pairs_d {
+  __m128d ar, ai, br, bi;
+};
+inline two_pairs_d load_two_pairs(const double* pa, const double* pb) {
+  const __m128d a0 = simd::load<false>(pa), a1 = simd::load<false>(pa + 2);
+  const __m128d b1 = simd::load<false>(pb), b0 = simd::load<false>(pb + 2);
+  return {_mm_unpacklo_pd(a0, a1), _mm_unpackhi_pd(a0, a1), _mm_unpacklo_pd(b0, b1), _mm_unpackhi_pd(b0, b1)};
+}
+// Results (xr, xi) of the pairs' low values into pa, (yr, yi) of their high
+// values into pb, as load_two_pairs read them.
+inline void store_two_pairs(double* pa, double* pb, __m128d xr, __m128d xi, __m128d yr, __m128d yi) {
+  simd::store<false>(pa, _mm_unpacklo_pd(xr, xi));
+  simd::store<false>(pa + 2, _mm_unpackhi_pd(xr, xi));
+  simd::store<false>(pb + 2, _mm_unpacklo_pd(yr, yi));
+  simd::store<false>(pb, _mm_unpackhi_pd(yr, yi));
+}
+
+[[maybe_unused]] ptrdiff_t fwd_pairs_packed(double* data, ptrdiff_t m, const double* table) {
+  using namespace simd;
+  return each_two_pairs(m, [&](ptrdiff_t k) {
+    double* pa = data + 2 * k;
+    double* pb = data + 2 * (m - k - 1);
+    const two_pairs_d z = load_two_pairs(pa, pb);
+    const double* t = table + 2 * (k - traits::split_start);
+    const __m128d a = load<false>(t), b = load<false>(t + 2);
+    const __m128d s = add(z.ai, z.bi);
+    const __m128d d = sub(z.ar, z.br);
+    const __m128d dre = add(mul(a, s), mul(b, d));
+    const __m128d dim = sub(mul(b, s), mul(a, d));
+    store_two_pairs(pa, pb, add(z.br, dre), sub(dim, z.bi), sub(z.ar, dre), sub(dim, z.ai));
+  });
+}
+
+[[maybe_unused]] ptrdiff_t bwd_pairs_packed(const double* src, double* dst, ptrdiff_t m, const double* table) {
+  using namespace simd;
+  return each_two_pairs(m, [&](ptrdiff_t k) {
+    const two_pairs_d x = load_two_pairs(src + 2 * k, src + 2 * (m - k - 1));
+    const double* t = table + 2 * (k - traits::split_start);
+    const __m128d u = load<false>(t), v = load<false>(t + 2);
+    const __m128d d = sub(x.ar, x.br);
+    const __m128d s = add(x.ai, x.bi);
+    const __m128d g = sub(mul(v, d), mul(u, s));
+    const __m128d h = add(mul(u, d), mul(v, s));
+    const __m128d c = add(x.ar, x.br);
+    const __m128d e = sub(x.ai, x.bi);
+    store_two_pairs(dst + 2 * k, dst + 2 * (m - k - 1), add(c, g), add(e, h), sub(c, g), sub(h, e));
+  });
+}
+#endif  // BVR_SIMD_DOUBLE
+
+#if BVR_SIMD_SINGLE
+// The table entries of roots k and k + 1, (f_k, s_k, f_k+1, s_k+1), spread
+// into (f_k, f_k, f_k+1, f_k+1) and (s_k, s_k, s_k+1, s_k+1).
+inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
+  const __m128 t = simd::load<false>(table + 2 * (k - traits::split_start));
+#if BVR_HAS_SSE3
+  *first = simd::dup_re_sse3(t);
+  *second = simd::dup_im_sse3(t);
+#else
+  *first = simd::dup_re_shuffle(t);
+  *second = simd::dup_im_shuffle(t);
+#endif
+}
+
+[[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+  using namespace simd;
+  return each_two_pairs(m, [&](ptrdiff_t k) {
+    float* pa = data + 2 * k;
+    float* pb = data + 2 * (m - k - 1);
+    const __m128 a = load<false>(pa);                // Z(k), Z(k+1)
+    const __m128 b = swap_values(load<false>(pb));  // Z(m-k), Z(m-k-1)
+    __m128 wa, wb;
+    spread_entries(table, k, &wa, &wb);
+    // q = (ar - br, ai + bi); D = (B - iA) q.
+    const __m128 q = re_im_from(sub(a, b), add(a, b));
+    const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
+    store<false>(pa, add(dv, conj(b)));
+    store<false>(pb, swap_values(sub(conj(a), conj(dv))));
+  });
+}
+
+[[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
+  using namespace simd;
+  return each_two_pairs(m, [&](ptrdiff_t k) {
+    const __m128 a = load<false>(src + 2 * k);
+    const __m128 b = swap_values(load<false>(src + 2 * (m - k - 1)));
+    __m128 wu, wv;
+    spread_entries(table, k, &wu, &wv);
+    // q = (ar - br, ai + bi); (g, h) = (V + iU) q; c = a + conj b.
+    const __m128 q = re_im_from(sub(a, b), add(a, b));
+    const __m128 gh = twiddle<true>(cx2f{q}, wv, wu).v;
+    const __m128 c = add(a, conj(b));
+    store<false>(dst + 2 * k, add(c, gh));
+    store<false>(dst + 2 * (m - k - 1), swap_values(sub(conj(c), conj(gh))));
+  });
+}
+#endif  // BVR_SIMD_SINGLE
+
+// ---------------------------------------------------------------------------
+
+template <class Real>
+void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
+  const Real zr = data[0], zi = data[1];
+  data[0] = zr + zi;
+  data[1] = zr - zi;
+  ptrdiff_t k = 1;
+  if constexpr (packed_steps<Real>) k = fwd_pairs_packed(data, m, table);
+  for (; k < m - k; ++k) fwd_pair(data, k, m, table);
+  if (m % 2 == 0) data[m + 1] = -data[m + 1];
+}
+
+template <class Real>
+void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
+  const Real r0 = src[0], rm = src[1];
+  dst[0] = r0 + rm;
+  dst[1] = r0 - rm;
+  auto middle = [&] {
+    if (m % 2 != 0) return;
+    const Real re = src[m], im = src[m + 1];
+    dst[m] = Real(2) * re;
+    dst[m + 1] = Real(-2) * im;
+  };
+  ptrdiff_t k = 1;
+  if constexpr (packed_steps<Real>) {
+    middle();
+    k = bwd_pairs_packed(src, dst, m, table);
+  }
+  for (; k < m - k; ++k) bwd_pair(src, dst, k, m, table);
+  if constexpr (!packed_steps<Real>) middle();
+}
+
+}  // namespace
+
+void BVR_SFX(fft_real_fwd_post_d)(double* data, int32_t m, const double* table) { fwd_post(data, m, table); }
+void BVR_SFX(fft_real_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post(data, m, table); }
+void BVR_SFX(fft_real_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
+  bwd_pre(src, dst, m, table);
+}
+void BVR_SFX(fft_real_bwd_pre_s)(const float* src, float* dst, int32_t m, const float* table) {
+  bwd_pre(src, dst, m, table);
+}
+
+BVR_END

@@ -20,7 +20,8 @@
 // double (the x87 unit) and rounded to the element type once, when stored.
 //
 // Copies: the lengths 1, 2 and 4 are one function per precision, form and
-// (length 4) direction, shared by every build and every row (namespace bvr).
+// (length 4) direction, shared by every build and every row (namespace bvr;
+// the generic build compiles them, and the tables, once).
 // The lengths 3 and 8 have a copy per build (bvr::<build>, build suffix); the
 // length-3 copies exist once per packed format too, all computing the same
 // values.

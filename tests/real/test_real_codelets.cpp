@@ -22,17 +22,14 @@
 #include "services/builds/traits_sse3.h"
 #include "services/builds/traits_ssse3.h"
 #include "services/serv_cpu.h"
+#include "tests/support/codelet_forms.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
 using bvr_test::canary_buffer;
 using bvr_test::cld;
-
-template <class Real>
-using plain_fn = void (*)(const Real*, Real*);
-template <class Real>
-using scaled_fn = void (*)(const Real*, Real*, Real);
+using bvr_test::same_bits;
 
 struct slot_info {
   const char* name;
@@ -62,17 +59,10 @@ std::vector<int> runnable_slots() {
 
 // One cell pair (plain and scaled) of a table row.
 template <class Real>
-struct cell {
+struct cell : bvr_test::codelet_forms<Real> {
   std::string name;
   int n;
   int dir;  // bvr::fft_real_fwd or bvr::fft_real_bwd
-  plain_fn<Real> plain;
-  scaled_fn<Real> scaled;
-
-  void run(bool with_factor, const Real* src, Real* dst, Real factor) const {
-    if (with_factor) scaled(src, dst, factor);
-    else plain(src, dst);
-  }
 };
 
 // Every cell pair of a precision in one slot, in a fixed order: the six rows
@@ -89,14 +79,14 @@ std::vector<cell<Real>> cells_of(int slot) {
     for (int dir = 0; dir < 2; ++dir)
       for (int n = 1; n <= 4; ++n) {
         const auto& row = rows[fmt * 2 + dir];
-        v.push_back({prefix + kFormats[fmt] + " " + kDirs[dir] + " n=" + std::to_string(n), n, dir, row.plain[n - 1],
-                     row.scaled[n - 1]});
+        v.push_back({{row.plain[n - 1], row.scaled[n - 1]},
+                     prefix + kFormats[fmt] + " " + kDirs[dir] + " n=" + std::to_string(n), n, dir});
       }
   const auto& pow2 = bvr::fft_real_pow2_codelet_table[slot].*bvr::fft_real_rows_of<Real>::pow2;
   for (int dir = 0; dir < 2; ++dir)
     for (int order = 0; order < 4; ++order)
-      v.push_back({prefix + "pow2 " + kDirs[dir] + " order " + std::to_string(order), 1 << order, dir,
-                   pow2[dir].plain[order], pow2[dir].scaled[order]});
+      v.push_back({{pow2[dir].plain[order], pow2[dir].scaled[order]},
+                   prefix + "pow2 " + kDirs[dir] + " order " + std::to_string(order), 1 << order, dir});
   return v;
 }
 
@@ -156,11 +146,6 @@ template <class Real>
 std::vector<Real> random_data(int n, unsigned seed) {
   const auto r = bvr_test::random_real(static_cast<std::size_t>(n), seed);
   return std::vector<Real>(r.begin(), r.end());
-}
-
-template <class Real>
-bool same_bits(const Real* a, const Real* b, std::size_t count) {
-  return std::memcmp(a, b, count * sizeof(Real)) == 0;
 }
 
 template <class Real>

@@ -209,3 +209,10 @@
 // moves, ordinary stores).
 //   int copy_form
 // ---- end of batching section ----
+
+// ---- Real-data transforms ----
+// Position of the build's rows in the real codelet tables
+// (real/fft_real_codelets.h), which list the builds in the order SSE3, SSSE3,
+// SSE2, SSE, generic.
+//   int real_codelet_slot
+// ---- end of real-data section ----

@@ -96,6 +96,8 @@ struct build_traits {
   static constexpr int batch_move_c = 0;
   static constexpr int batch_move_z = 2;
   static constexpr int copy_form = 2;
+  // ---- Real-data transforms ----
+  static constexpr int real_codelet_slot = 2;
 };
 
 }  // namespace sse2

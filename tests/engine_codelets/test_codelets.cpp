@@ -18,17 +18,16 @@
 
 #include "engine/fft_codelets.h"
 #include "services/serv_cpu.h"
+#include "tests/support/codelet_forms.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
 using bvr_test::canary_buffer;
 using bvr_test::cld;
-
-template <class Real>
-using plain_fn = void (*)(const Real*, Real*);
-template <class Real>
-using scaled_fn = void (*)(const Real*, Real*, Real);
+using bvr_test::plain_fn;
+using bvr_test::same_bits;
+using bvr_test::scaled_fn;
 
 // The eight-point codelets of one precision: [0] forward, [1] inverse.
 template <class Real>
@@ -101,18 +100,11 @@ std::vector<const build_info*> runnable_builds() {
 
 // One codelet pair (plain and scaled) of one build.
 template <class Real>
-struct member {
+struct member : bvr_test::codelet_forms<Real> {
   std::string name;
   int n;
   int sign;  // -1 forward, +1 inverse
   int row;   // table row, or -1 for the eight-point codelets
-  plain_fn<Real> plain;
-  scaled_fn<Real> scaled;
-
-  void run(bool with_factor, const Real* src, Real* dst, Real factor) const {
-    if (with_factor) scaled(src, dst, factor);
-    else plain(src, dst);
-  }
 };
 
 // Every codelet pair of a precision in a fixed order: the four rows of the
@@ -127,14 +119,15 @@ std::vector<member<Real>> members_of(const build_info& b) {
     const int row = first_row + r;
     const auto& half = b.table[row].*bvr::fft_dft_codelet_half_of<Real>::member;
     for (int n = 1; n <= 4; ++n)
-      v.push_back({std::string(b.name) + " table row " + std::to_string(row) + " n=" + std::to_string(n), n,
-                   (r & 2) ? +1 : -1, row, half.plain[n - 1], half.scaled[n - 1]});
+      v.push_back({{half.plain[n - 1], half.scaled[n - 1]},
+                   std::string(b.name) + " table row " + std::to_string(row) + " n=" + std::to_string(n), n,
+                   (r & 2) ? +1 : -1, row});
   }
   const eight_point<Real>* e;
   if constexpr (std::is_same_v<Real, float>) e = &b.c8;
   else e = &b.z8;
-  v.push_back({std::string(b.name) + " eight-point forward", 8, -1, -1, e->plain[0], e->scaled[0]});
-  v.push_back({std::string(b.name) + " eight-point inverse", 8, +1, -1, e->plain[1], e->scaled[1]});
+  v.push_back({{e->plain[0], e->scaled[0]}, std::string(b.name) + " eight-point forward", 8, -1, -1});
+  v.push_back({{e->plain[1], e->scaled[1]}, std::string(b.name) + " eight-point inverse", 8, +1, -1});
   return v;
 }
 
@@ -164,11 +157,6 @@ std::vector<cld> as_complex(const std::vector<Real>& v) {
   std::vector<cld> x(v.size() / 2);
   for (std::size_t i = 0; i < x.size(); ++i) x[i] = cld(v[2 * i], v[2 * i + 1]);
   return x;
-}
-
-template <class Real>
-bool same_bits(const Real* a, const Real* b, std::size_t count) {
-  return std::memcmp(a, b, count * sizeof(Real)) == 0;
 }
 
 // Output of one call, out of place.

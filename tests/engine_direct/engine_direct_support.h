@@ -93,6 +93,14 @@ const bvr::fft_complex_t<Real>* values(const owned<bvr::fft_root_table>& t) {
   return bvr::fft_root_values<Real>(t.get());
 }
 
+// The build's own direct table for n, cut from its own n-point root table.
+template <class Real>
+owned<bvr::fft_direct_table> direct_table(int build, int32_t n) {
+  const owned<bvr::fft_root_table> root(builds<Real>::root[build](n));
+  if (!root) return nullptr;
+  return owned<bvr::fft_direct_table>(builds<Real>::direct_table[build](n, root.get(), n));
+}
+
 // Records the sizes requested from the selected allocation function while it
 // lives (the engine asks for its request plus fft_alloc_align + sizeof(void*)),
 // and can make the requests fail. Blocks taken while it lives must be released

@@ -20,6 +20,7 @@ namespace {
 using bvr_test::canary_buffer;
 using bvr_test::cld;
 using edt::builds;
+using edt::direct_table;
 using edt::kBuildName;
 using edt::kLayout;
 using edt::owned;
@@ -33,14 +34,6 @@ std::vector<int32_t> sweep_lengths() {
   for (int32_t n = 3; n <= 149; n += 2) v.push_back(n);
   return v;
 #endif
-}
-
-// The build's own direct table for n, cut from its own n-point root table.
-template <class Real>
-owned<bvr::fft_direct_table> direct_table(int build, int32_t n) {
-  const owned<bvr::fft_root_table> root(builds<Real>::root[build](n));
-  if (!root) return nullptr;
-  return owned<bvr::fft_direct_table>(builds<Real>::direct_table[build](n, root.get(), n));
 }
 
 template <class Real>

@@ -2,8 +2,11 @@
 // run, and bit-exact comparisons.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "services/serv_cpu.h"
 
@@ -27,6 +30,27 @@ template <class T>
 T rounded_product(T a, T b) {
   volatile T r = a * b;
   return r;
+}
+
+// Values of at most 24 significant bits from a fixed seed and a factor of at
+// most 24 (single) or 40 (double) bits: every product fits the x87 unit's 64
+// bits, so it is rounded once on every target and all builds of a scaling
+// routine must give the same bits.
+template <class T>
+std::vector<T> exact_product_values(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> dist(-4.0f, 4.0f);
+  std::vector<T> v(n);
+  for (auto& x : v) x = static_cast<T>(dist(gen));
+  return v;
+}
+template <class T>
+T exact_product_factor() {
+  if constexpr (sizeof(T) == 4) {
+    return 1.1f;
+  } else {
+    return std::ldexp(std::round(std::ldexp(0.7654321987, 40)), -40);
+  }
 }
 
 }  // namespace engine_util_test

@@ -17,6 +17,8 @@
 
 namespace {
 
+using engine_util_test::exact_product_factor;
+using engine_util_test::exact_product_values;
 using engine_util_test::kBuildNames;
 using engine_util_test::rounded_product;
 using engine_util_test::same_bits;
@@ -36,26 +38,6 @@ void scale(int b, int32_t count, T factor, T* vec, int32_t inc) {
   }
 }
 
-// Values of at most 24 significant bits; with a double factor of at most 40
-// bits each product fits the x87 unit's 64 bits and is rounded once on every
-// target (see test_engine_vector.cpp).
-template <class T>
-std::vector<T> values(std::size_t reals, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<float> dist(-4.0f, 4.0f);
-  std::vector<T> v(reals);
-  for (auto& x : v) x = static_cast<T>(dist(gen));
-  return v;
-}
-template <class T>
-T factor() {
-  if constexpr (sizeof(T) == 4) {
-    return 1.1f;
-  } else {
-    return std::ldexp(std::round(std::ldexp(0.7654321987, 40)), -40);
-  }
-}
-
 template <class T>
 class ComplexScale : public ::testing::Test {};
 using Precisions = ::testing::Types<float, double>;
@@ -63,12 +45,12 @@ TYPED_TEST_SUITE(ComplexScale, Precisions);
 
 TYPED_TEST(ComplexScale, NonPositiveCountLeavesVectorUntouched) {
   using T = TypeParam;
-  const auto v = values<T>(12, 3);
+  const auto v = exact_product_values<T>(12, 3);
   for (int b = 0; b <= top_build(); ++b) {
     for (const int32_t count : {0, -1, INT32_MIN}) {
       for (const int32_t inc : {1, -1, 2, 0}) {
         std::vector<T> w = v;
-        scale(b, count, factor<T>(), w.data(), inc);
+        scale(b, count, exact_product_factor<T>(), w.data(), inc);
         EXPECT_EQ(std::memcmp(w.data(), v.data(), v.size() * sizeof(T)), 0)
             << kBuildNames[b] << " count " << count << " inc " << inc;
       }
@@ -91,11 +73,11 @@ TYPED_TEST(ComplexScale, IncrementSelectsTheElements) {
       {1, 7, {0}},             {1, INT32_MAX, {0}},      {1, INT32_MIN, {0}},
   };
   constexpr int kElements = 6;
-  const T f = factor<T>();
+  const T f = exact_product_factor<T>();
   for (int b = 0; b <= top_build(); ++b) {
     for (const auto& c : cases) {
       bvr_test::canary_buffer<T> buf(2 * kElements);
-      const auto v = values<T>(2 * kElements, 11);
+      const auto v = exact_product_values<T>(2 * kElements, 11);
       std::memcpy(buf.data(), v.data(), v.size() * sizeof(T));
       scale(b, c.count, f, buf.data(), c.inc);
       for (int e = 0; e < kElements; ++e) {
@@ -135,7 +117,7 @@ TYPED_TEST(ComplexScale, IncrementZeroMultipliesCountTimes) {
 // scaled once, the first included, and increments 1 and -1 agree bit for bit.
 TYPED_TEST(ComplexScale, ContiguousAtEveryAlignment) {
   using T = TypeParam;
-  const T f = factor<T>();
+  const T f = exact_product_factor<T>();
   std::vector<int32_t> counts;
   for (int32_t n = 1; n <= 20; ++n) counts.push_back(n);
   for (const int32_t n : {33, 64, 257}) counts.push_back(n);
@@ -143,7 +125,7 @@ TYPED_TEST(ComplexScale, ContiguousAtEveryAlignment) {
     for (const int32_t count : counts) {
       for (std::size_t offset = 0; offset < 16; offset += sizeof(T)) {
         const std::size_t reals = 2 * static_cast<std::size_t>(count);
-        const auto v = values<T>(reals, static_cast<unsigned>(count) + 100);
+        const auto v = exact_product_values<T>(reals, static_cast<unsigned>(count) + 100);
         bvr_test::canary_buffer<T> fwd(reals, 8, offset), bwd(reals, 8, offset);
         std::memcpy(fwd.data(), v.data(), reals * sizeof(T));
         std::memcpy(bwd.data(), v.data(), reals * sizeof(T));

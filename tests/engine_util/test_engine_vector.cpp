@@ -15,6 +15,7 @@
 
 namespace {
 
+using engine_util_test::exact_product_values;
 using engine_util_test::kBuildNames;
 using engine_util_test::rounded_product;
 using engine_util_test::same_bits;
@@ -36,17 +37,9 @@ struct scale_vec_table<double> {
   static scale_d_fn* get(int b) { return kScaleD[b]; }
 };
 
-// Values of at most 24 significant bits. A double factor of at most 40 bits
-// keeps every product within the x87 unit's 64 bits, so the -m32 x87 builds
-// round each product once, like the SSE2 builds.
-template <class T>
-std::vector<T> test_values(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<float> dist(-4.0f, 4.0f);
-  std::vector<T> v(n);
-  for (auto& x : v) x = static_cast<T>(dist(gen));
-  return v;
-}
+// A double factor of at most 40 bits keeps every product within the x87
+// unit's 64 bits, so the -m32 x87 builds round each product once, like the
+// SSE2 builds.
 template <class T>
 T test_factor();
 template <>
@@ -68,7 +61,7 @@ TYPED_TEST(ScaleVec, NonPositiveCountLeavesVectorUntouched) {
   for (int b = 0; b <= top_build(); ++b) {
     for (const int32_t count : {0, -1, INT32_MIN}) {
       bvr_test::canary_buffer<T> buf(8);
-      const auto values = test_values<T>(8, 1);
+      const auto values = exact_product_values<T>(8, 1);
       std::memcpy(buf.data(), values.data(), 8 * sizeof(T));
       scale_vec_table<T>::get(b)(test_factor<T>(), buf.data(), count);
       EXPECT_EQ(std::memcmp(buf.data(), values.data(), 8 * sizeof(T)), 0) << kBuildNames[b] << " count " << count;
@@ -90,7 +83,7 @@ TYPED_TEST(ScaleVec, ScalesEveryValueOnce) {
     for (const int32_t count : counts) {
       for (std::size_t offset = 0; offset < 16; offset += sizeof(T)) {
         bvr_test::canary_buffer<T> buf(static_cast<std::size_t>(count), 8, offset);
-        const auto values = test_values<T>(static_cast<std::size_t>(count), static_cast<unsigned>(count));
+        const auto values = exact_product_values<T>(static_cast<std::size_t>(count), static_cast<unsigned>(count));
         std::memcpy(buf.data(), values.data(), values.size() * sizeof(T));
         scale_vec_table<T>::get(b)(factor, buf.data(), count);
         for (int32_t i = 0; i < count; ++i) {
@@ -162,7 +155,7 @@ TYPED_TEST(ConjCopy, CopiesExactlyNValues) {
   using T = TypeParam;
   for (int b = 0; b <= top_build(); ++b) {
     for (const int32_t n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 16, 17}) {
-      const auto src = test_values<T>(2 * static_cast<std::size_t>(n) + 2, static_cast<unsigned>(n) + 7);
+      const auto src = exact_product_values<T>(2 * static_cast<std::size_t>(n) + 2, static_cast<unsigned>(n) + 7);
       bvr_test::canary_buffer<T> dst(2 * static_cast<std::size_t>(n));
       conj_table<T>::get(b)(src.data(), dst.data(), n);
       bvr_test::canary_buffer<T> inplace(2 * static_cast<std::size_t>(n));

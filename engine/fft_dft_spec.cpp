@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "descriptor/dft_refusals.h"
 #include "engine/fft_alloc.h"
 #include "engine/fft_bluestein.h"
 #include "engine/fft_factor.h"
@@ -71,13 +70,6 @@ struct layout<double> {
   }
 };
 
-// The real power-of-two spec is not part of this engine yet: real specs of a
-// power-of-two length are refused until it lands with the real transforms.
-int32_t real_pow2_unavailable(fft_pow2_spec**, int32_t, int32_t, int32_t) {
-  static_assert(dft_refusals::real_transforms, "bind the real power-of-two spec create here");
-  return fft_sts_unimplemented;
-}
-
 // The six kinds: tag, precision, complex or real, first or second kind, and
 // the inner power-of-two spec's create, destroy and work query.
 template <class Real, int32_t Tag, bool Complex, bool Second>
@@ -111,14 +103,14 @@ struct kind_z_b : kind_z {
 };
 struct kind_s : kind_base<float, fft_tag_dft_s, false, false> {
   static int32_t pow2_create(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
-    return real_pow2_unavailable(out, order, norm, hint);
+    return BVR_SFX(fft_spec_create_s)(out, order, norm, hint);
   }
   static int32_t pow2_free(fft_pow2_spec* p) { return BVR_SFX(fft_spec_free_s)(p); }
   static int32_t pow2_work(const fft_pow2_spec* p, int32_t* bytes) { return fft_real_work_size_s(p, bytes); }
 };
 struct kind_d : kind_base<double, fft_tag_dft_d, false, false> {
   static int32_t pow2_create(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
-    return real_pow2_unavailable(out, order, norm, hint);
+    return BVR_SFX(fft_spec_create_d)(out, order, norm, hint);
   }
   static int32_t pow2_free(fft_pow2_spec* p) { return BVR_SFX(fft_spec_free_d)(p); }
   static int32_t pow2_work(const fft_pow2_spec* p, int32_t* bytes) { return fft_real_work_size_d(p, bytes); }

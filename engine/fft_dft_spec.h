@@ -21,9 +21,8 @@
 // allocated), -9 no memory for the record, -16 bad norm, then the inner
 // power-of-two create's status, -9 for a table that cannot be made (or a size
 // beyond the 32-bit range; also a Bluestein plan that cannot be sized in that
-// range). Plans this engine does not build yet (the real power-of-two spec;
-// see descriptor/dft_refusals.h) give fft_sts_unimplemented. A failed create releases everything it made and
-// leaves *spec_out untouched.
+// range). A failed create releases everything it made and leaves *spec_out
+// untouched.
 //
 // Work query (spec, bytes): -8 null, -17 another kind, else the work bytes one
 // compute call needs (32 bytes of alignment slack included; 0 for none).

@@ -1,6 +1,7 @@
-// Power-of-two specs of every build: size queries, inits in caller memory,
-// heap creates and destroys, and the table sizer and twiddle init that lay
-// out the bit-reversal data and the radix-4 twiddles behind the header.
+// Power-of-two specs of every build, complex and real: size queries, inits in
+// caller memory, heap creates and destroys, and the table sizer and twiddle
+// init that lay out the bit-reversal data and the radix-4 twiddles behind the
+// header.
 #include "engine/fft_pow2_spec.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "engine/fft_alloc.h"
 #include "engine/pow2/pow2_level_tables.h"
+#include "engine/pow2/pow2_real_tables.h"
 #include "engine/pow2/pow2_split_tables.h"
 #include "engine/pow2/pow2_tables.h"
 #include "services/bvr_build.h"
@@ -35,6 +37,7 @@ template <>
 struct prec<float> {
   using spec_type = fft_pow2_spec_s;
   static constexpr int32_t complex_tag = fft_tag_pow2_c;
+  static constexpr int32_t real_tag = fft_tag_pow2_s;
   static constexpr int limit = traits::pow2_limit_c;
   static constexpr bool has_work = traits::pow2_work_c;
   static constexpr int pair_table_from = traits::pow2_pair_table_from_c;
@@ -49,11 +52,22 @@ struct prec<float> {
   static void* split_init(fft_pow2_spec* spec, int32_t k, const float* s, int32_t so, void* area, void* scratch) {
     return BVR_SFX(fft_init_tables_c)(spec, k, s, so, area, scratch);
   }
+  static void* real_fwd(int32_t m, const float* s, int32_t so, void* out) {
+    return BVR_SFX(fft_real_tables_s)(m, s, so, out);
+  }
+  static void* real_bwd(int32_t m, const float* s, int32_t so, void* out) {
+#if BVR_BUILD_IS_SSE2 || BVR_BUILD_IS_SSSE3
+    return bvr::fft_real_twiddles_s(m, s, so, out);  // one copy serves both builds
+#else
+    return BVR_SFX(fft_real_twiddles_s)(m, s, so, out);
+#endif
+  }
 };
 template <>
 struct prec<double> {
   using spec_type = fft_pow2_spec_d;
   static constexpr int32_t complex_tag = fft_tag_pow2_z;
+  static constexpr int32_t real_tag = fft_tag_pow2_d;
   static constexpr int limit = traits::pow2_limit_z;
   static constexpr bool has_work = traits::pow2_work_z;
   static constexpr int pair_table_from = traits::pow2_pair_table_from_z;
@@ -67,6 +81,16 @@ struct prec<double> {
   }
   static void* split_init(fft_pow2_spec* spec, int32_t k, const double* s, int32_t so, void* area, void* scratch) {
     return BVR_SFX(fft_init_tables_z)(spec, k, s, so, area, scratch);
+  }
+  static void* real_fwd(int32_t m, const double* s, int32_t so, void* out) {
+    return BVR_SFX(fft_real_tables_d)(m, s, so, out);
+  }
+  static void* real_bwd(int32_t m, const double* s, int32_t so, void* out) {
+#if BVR_BUILD_IS_SSE2 || BVR_BUILD_IS_SSSE3
+    return bvr::fft_real_twiddles_d(m, s, so, out);  // one copy serves both builds
+#else
+    return BVR_SFX(fft_real_twiddles_d)(m, s, so, out);
+#endif
   }
 };
 
@@ -164,17 +188,21 @@ void* twiddle_init(fft_pow2_spec* handle, int32_t k, const Real* sine, int32_t s
   return next;
 }
 
-// Init of a complex spec in caller memory.
-template <class Real>
-int32_t init_complex(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
-                     void* init_memory) {
+// Init of a complex (RealKind false) or real spec in caller memory. A real
+// spec of order >= 4 holds every table of the complex spec of order - 1 in
+// the same fields, then the forward and backward recombination tables of the
+// real length at the next free 32-byte boundaries. The sine table is of the
+// full order in both kinds.
+template <class Real, bool RealKind>
+int32_t init_spec(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
+                  void* init_memory) {
   using spec_type = typename prec<Real>::spec_type;
   if (out == nullptr) return fft_sts_null_ptr;
   if (order < 0 || order > 30) return fft_sts_bad_order;
   if (spec_memory == nullptr) return fft_sts_null_ptr;
   auto* spec = static_cast<spec_type*>(align32(spec_memory));
   BVR_SFX(fft_zero_buffer)(spec, static_cast<int32_t>(sizeof(spec_type)));
-  spec->tag = prec<Real>::complex_tag;
+  spec->tag = RealKind ? prec<Real>::real_tag : prec<Real>::complex_tag;
   spec->order = order;
   spec->owns_memory = 0;
   spec->hint = hint;
@@ -208,7 +236,7 @@ int32_t init_complex(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t h
     // The caller's memory holds the bytes of the size query, which refuses
     // the orders whose sizes leave the 32-bit range: so does the init.
     int64_t spec_bytes, init_bytes, work_bytes;
-    const int32_t sizes = spec_sizes<Real, false>(order, &spec_bytes, &init_bytes, &work_bytes);
+    const int32_t sizes = spec_sizes<Real, RealKind>(order, &spec_bytes, &init_bytes, &work_bytes);
     if (sizes != fft_sts_ok) {
       spec->tag = 0;
       return sizes;
@@ -227,16 +255,23 @@ int32_t init_complex(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t h
     sine = table;
     sine_order = order;
   }
-  twiddle_init<Real>(handle, order, sine, sine_order, spec + 1, init_next);
+  if constexpr (RealKind) {
+    void* split_fwd = twiddle_init<Real>(handle, order - 1, sine, sine_order, spec + 1, init_next);
+    spec->split_fwd = split_fwd;
+    spec->split_bwd = prec<Real>::real_fwd(order, sine, sine_order, split_fwd);
+    prec<Real>::real_bwd(order, sine, sine_order, spec->split_bwd);
+  } else {
+    twiddle_init<Real>(handle, order, sine, sine_order, spec + 1, init_next);
+  }
   *out = handle;
   return fft_sts_ok;
 }
 
-template <class Real>
-int32_t create_complex(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
+template <class Real, bool RealKind>
+int32_t create_spec(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
   if (out == nullptr) return fft_sts_null_ptr;
   int32_t spec_bytes, init_bytes, work_bytes;
-  const int32_t status = get_size<Real, false>(order, norm, &spec_bytes, &init_bytes, &work_bytes);
+  const int32_t status = get_size<Real, RealKind>(order, norm, &spec_bytes, &init_bytes, &work_bytes);
   if (status != fft_sts_ok) return status;
   void* block = fft_engine_alloc(spec_bytes);
   if (block == nullptr) return fft_sts_no_memory;
@@ -249,7 +284,7 @@ int32_t create_complex(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t
     }
   }
   fft_pow2_spec* spec = nullptr;
-  const int32_t init_status = init_complex<Real>(&spec, order, norm, hint, block, init);
+  const int32_t init_status = init_spec<Real, RealKind>(&spec, order, norm, hint, block, init);
   fft_aligned_free(init);
   if (init_status != fft_sts_ok) {
     fft_aligned_free(block);
@@ -290,18 +325,32 @@ int32_t BVR_SFX(fft_real_get_size_d)(int32_t order, int32_t norm, int32_t, int32
 
 int32_t BVR_SFX(fft_pow2_init_c)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
                                  void* init_memory) {
-  return init_complex<float>(out, order, norm, hint, spec_memory, init_memory);
+  return init_spec<float, false>(out, order, norm, hint, spec_memory, init_memory);
 }
 int32_t BVR_SFX(fft_pow2_init_z)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
                                  void* init_memory) {
-  return init_complex<double>(out, order, norm, hint, spec_memory, init_memory);
+  return init_spec<double, false>(out, order, norm, hint, spec_memory, init_memory);
+}
+int32_t BVR_SFX(fft_real_init_s)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
+                                 void* init_memory) {
+  return init_spec<float, true>(out, order, norm, hint, spec_memory, init_memory);
+}
+int32_t BVR_SFX(fft_real_init_d)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
+                                 void* init_memory) {
+  return init_spec<double, true>(out, order, norm, hint, spec_memory, init_memory);
 }
 
 int32_t BVR_SFX(fft_spec_create_c)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
-  return create_complex<float>(out, order, norm, hint);
+  return create_spec<float, false>(out, order, norm, hint);
 }
 int32_t BVR_SFX(fft_spec_create_z)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
-  return create_complex<double>(out, order, norm, hint);
+  return create_spec<double, false>(out, order, norm, hint);
+}
+int32_t BVR_SFX(fft_spec_create_s)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
+  return create_spec<float, true>(out, order, norm, hint);
+}
+int32_t BVR_SFX(fft_spec_create_d)(fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint) {
+  return create_spec<double, true>(out, order, norm, hint);
 }
 
 int32_t BVR_SFX(fft_spec_free_c)(fft_pow2_spec* spec) { return destroy(spec, fft_tag_pow2_c); }

@@ -101,11 +101,23 @@ BVR_DECLARE_BUILDS(int32_t, fft_pow2_init_z,
                    (fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
                     void* init_memory))
 
+// Inits of the real kinds (tags 6 and 9, order of the real length): for order
+// >= 4 the tables of the complex spec of order - 1 in the same fields, then
+// split_fwd and split_bwd (pow2_real_tables.h) behind them.
+BVR_DECLARE_BUILDS(int32_t, fft_real_init_s,
+                   (fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
+                    void* init_memory))
+BVR_DECLARE_BUILDS(int32_t, fft_real_init_d,
+                   (fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint, void* spec_memory,
+                    void* init_memory))
+
 // Heap creates: size query, aligned allocation of the spec block (and of a
 // temporary init buffer), init; the spec owns its block. The out pointer is
 // written on success only.
 BVR_DECLARE_BUILDS(int32_t, fft_spec_create_c, (fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint))
 BVR_DECLARE_BUILDS(int32_t, fft_spec_create_z, (fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint))
+BVR_DECLARE_BUILDS(int32_t, fft_spec_create_s, (fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint))
+BVR_DECLARE_BUILDS(int32_t, fft_spec_create_d, (fft_pow2_spec** out, int32_t order, int32_t norm, int32_t hint))
 
 // Destroys: -8 for null, -17 for a spec of another kind, else released and 0.
 BVR_DECLARE_BUILDS(int32_t, fft_spec_free_c, (fft_pow2_spec* spec))

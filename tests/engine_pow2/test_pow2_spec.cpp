@@ -176,11 +176,15 @@ TYPED_TEST(Pow2SpecInit, StatusesScalingAndPlacement) {
     std::vector<unsigned char> memory(1 << 16), scratch(1 << 16);
     void* const mem = memory.data() + 5;  // the spec starts at the next 32-byte boundary
     fft_pow2_spec* spec = nullptr;
-    EXPECT_EQ(init(nullptr, 4, 8, 0, mem, nullptr), bvr::fft_sts_null_ptr);
-    EXPECT_EQ(init(&spec, 31, 8, 0, mem, nullptr), bvr::fft_sts_bad_order);
-    EXPECT_EQ(init(&spec, -1, 8, 0, nullptr, nullptr), bvr::fft_sts_bad_order);
-    EXPECT_EQ(init(&spec, 4, 8, 0, nullptr, nullptr), bvr::fft_sts_null_ptr);
-    EXPECT_EQ(spec, nullptr);
+    // The argument checks and their order, the same in the real kind's init.
+    const init_fn real_init = sizeof(Real) == 4 ? kRealInitS[b] : kRealInitD[b];
+    for (const init_fn any : {init, real_init}) {
+      EXPECT_EQ(any(nullptr, 4, 8, 0, mem, nullptr), bvr::fft_sts_null_ptr);
+      EXPECT_EQ(any(&spec, 31, 8, 0, mem, nullptr), bvr::fft_sts_bad_order);
+      EXPECT_EQ(any(&spec, -1, 8, 0, nullptr, nullptr), bvr::fft_sts_bad_order);
+      EXPECT_EQ(any(&spec, 4, 8, 0, nullptr, nullptr), bvr::fft_sts_null_ptr);
+      EXPECT_EQ(spec, nullptr);
+    }
 
     // A bad flag: -16 after the header was written and released.
     std::fill(memory.begin(), memory.end(), 0xEE);

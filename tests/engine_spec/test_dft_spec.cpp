@@ -1,8 +1,7 @@
 // Creation, work queries, destruction and teardown of the arbitrary-length
 // spec in all six kinds and every build the processor can run: the algorithm
 // each length gets (codelets, inner power-of-two spec, direct transform with
-// its tables cut from the right root table, or a refusal for the plans this
-// engine does not build yet), the work sizes, the scaling fields, the argument
+// its tables cut from the right root table), the work sizes, the scaling fields, the argument
 // checks, and that every failure releases all it took.
 #include <gtest/gtest.h>
 
@@ -18,7 +17,7 @@ namespace {
 
 using namespace spec_test;
 
-enum class road { no_plan, pow2, direct, mixed, bluestein, refused, no_memory };
+enum class road { no_plan, pow2, direct, mixed, bluestein, no_memory };
 
 struct create_case {
   int32_t n;
@@ -37,7 +36,7 @@ const std::vector<create_case> kComplexCases = {
 
 const std::vector<create_case> kRealCases = {
     {1, road::no_plan},   {2, road::no_plan},   {3, road::no_plan},   {4, road::no_plan},
-    {8, road::refused},   {16, road::refused},  // the real power-of-two spec is not built yet
+    {8, road::pow2},      {16, road::pow2},     {4096, road::pow2},  // a real power-of-two spec
     {5, road::direct},    {179, road::direct},  // odd: direct up to 180
     {181, road::bluestein},                     // odd prime above 180: Bluestein
     {187, road::mixed},                         // 11 x 17: mixed radix
@@ -111,8 +110,8 @@ void run_create_cases(const kind_rec<Real>& kind, const std::vector<create_case>
         EXPECT_EQ(spy.releases(), spy.allocations()) << "destroy leaves blocks behind";
         continue;
       }
-      if (c.expect == road::refused || c.expect == road::no_memory) {
-        EXPECT_EQ(status, c.expect == road::refused ? bvr::fft_sts_unimplemented : bvr::fft_sts_no_memory);
+      if (c.expect == road::no_memory) {
+        EXPECT_EQ(status, bvr::fft_sts_no_memory);
         EXPECT_EQ(spec, sentinel);
         EXPECT_EQ(spy.releases(), spy.granted()) << "a refused create leaks";
         continue;
@@ -152,14 +151,32 @@ void run_create_cases(const kind_rec<Real>& kind, const std::vector<create_case>
           EXPECT_EQ(spec->pow2_flag, 1);
           ASSERT_NE(spec->pow2_spec, nullptr);
           const auto* inner = pow2_header<Real>(spec->pow2_spec);
-          EXPECT_EQ(inner->tag, sizeof(Real) == 4 ? bvr::fft_tag_pow2_c : bvr::fft_tag_pow2_z);
-          EXPECT_EQ(int64_t{1} << inner->order, c.n);
+          const int32_t want_tag = kind.complex ? (sizeof(Real) == 4 ? bvr::fft_tag_pow2_c : bvr::fft_tag_pow2_z)
+                                                : (sizeof(Real) == 4 ? bvr::fft_tag_pow2_s : bvr::fft_tag_pow2_d);
+          EXPECT_EQ(inner->tag, want_tag);
+          EXPECT_EQ(int64_t{1} << inner->order, c.n);  // the real length for the real kinds
           EXPECT_EQ(inner->hint, 5);
+          EXPECT_EQ(inner->fwd_scale_flag, 0);
+          EXPECT_EQ(inner->inv_scale_flag, 0);
+          EXPECT_EQ(inner->owns_memory, 1);
           int32_t inner_work = -1;
-          if constexpr (sizeof(Real) == 4) bvr::fft_spec_work_size_c(spec->pow2_spec, &inner_work);
-          else bvr::fft_pow2_work_size_z(spec->pow2_spec, &inner_work);
+          if constexpr (sizeof(Real) == 4) {
+            EXPECT_EQ((kind.complex ? bvr::fft_spec_work_size_c : bvr::fft_real_work_size_s)(spec->pow2_spec,
+                                                                                             &inner_work), 0);
+          } else {
+            EXPECT_EQ((kind.complex ? bvr::fft_pow2_work_size_z : bvr::fft_real_work_size_d)(spec->pow2_spec,
+                                                                                            &inner_work), 0);
+          }
           EXPECT_EQ(spec->work_bytes, inner_work);
           EXPECT_EQ(spec->direct_table, nullptr);
+          // A real spec's recombination tables live in the inner spec's block,
+          // not in the record.
+          EXPECT_EQ(spec->split_fwd, nullptr);
+          EXPECT_EQ(spec->split_bwd, nullptr);
+          // The real inner spec has them from order 4 (orders up to 3 run
+          // as codelets and have no tables).
+          EXPECT_EQ(inner->split_fwd != nullptr, !kind.complex && c.n >= 16);
+          EXPECT_EQ(inner->split_bwd != nullptr, !kind.complex && c.n >= 16);
           break;
         }
         case road::direct: {
@@ -187,7 +204,6 @@ void run_create_cases(const kind_rec<Real>& kind, const std::vector<create_case>
           break;
         }
         case road::mixed:
-        case road::refused:
         case road::no_memory:
           break;
       }
@@ -240,12 +256,12 @@ TEST(DftSpecCreate, WorkSizesOfTheDirectRoads) {
 }
 
 // Power-of-two orders: the inner spec is built up to each build's last
-// in-cache order and in the split regime above it; an order whose sizes leave
-// the 32-bit range is -9.
+// in-cache order and in the split regime above it (for the real kinds, of the
+// half-length complex part); an order whose sizes leave the 32-bit range is -9.
 template <class Real>
 void check_pow2_orders(const kind_rec<Real>& kind) {
   for (int b = 0; b <= top_build(); ++b) {
-    const int limit = tables<Real>::pow2_limit(b);
+    const int limit = tables<Real>::pow2_limit(b) + (kind.complex ? 0 : 1);
     SCOPED_TRACE(label(kind, b, 1 << limit));
     alloc_spy spy;
     {
@@ -265,15 +281,17 @@ TEST(DftSpecCreate, PowerOfTwoOrdersInCacheAndSplit) {
   check_pow2_orders(kKindCB);
   check_pow2_orders(kKindZ);
   check_pow2_orders(kKindZB);
+  check_pow2_orders(kKindS);
+  check_pow2_orders(kKindD);
 }
 
 // Scaling flags and factor; the inner power-of-two spec gets the same norm.
 template <class Real>
 void check_norms(const kind_rec<Real>& kind) {
   const int32_t lengths_complex[] = {1, 3, 5, 8, 64};
-  const int32_t lengths_real[] = {1, 3, 5, 6};
+  const int32_t lengths_real[] = {1, 3, 5, 6, 8, 64};
   const int32_t* lengths = kind.complex ? lengths_complex : lengths_real;
-  const int count = kind.complex ? 5 : 4;
+  const int count = kind.complex ? 5 : 6;
   for (int b = 0; b <= top_build(); ++b)
     for (int i = 0; i < count; ++i) {
       const int32_t n = lengths[i];
@@ -298,6 +316,10 @@ void check_norms(const kind_rec<Real>& kind) {
           const auto* inner = pow2_header<Real>(spec->pow2_spec);
           EXPECT_EQ(inner->fwd_scale_flag, nc.fwd);
           EXPECT_EQ(inner->inv_scale_flag, nc.inv);
+          // 1/n or 1/sqrt(n) of the same (real) length
+          if (nc.scale == 0) EXPECT_EQ(inner->scale, Real(0));
+          else if constexpr (sizeof(Real) == 4) EXPECT_FLOAT_EQ(inner->scale, static_cast<float>(nc.scale));
+          else EXPECT_DOUBLE_EQ(inner->scale, nc.scale);
         }
       }
     }
@@ -376,8 +398,8 @@ void check_allocation_failures(const kind_rec<Real>& kind, std::initializer_list
 TEST(DftSpecCreate, EveryAllocationFailureIsCleanedUp) {
   check_allocation_failures(kKindC, {3, 64, 149});
   check_allocation_failures(kKindZB, {4, 512, 97});
-  check_allocation_failures(kKindS, {2, 179, 6, 298});
-  check_allocation_failures(kKindD, {5, 10});
+  check_allocation_failures(kKindS, {2, 179, 6, 298, 8, 4096});
+  check_allocation_failures(kKindD, {5, 10, 16, 4096});
 }
 
 // Destroys and work queries refuse a null spec and a record of another kind

@@ -234,6 +234,8 @@ TEST(RoadCommit, RealDescriptorsAreRefusedWithoutLeftovers) {
   };
   const std::vector<real_case> cases = {
       {"1-D CCS", DFTI_SINGLE, {64}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1},
+      {"1-D power of two, double, above the in-cache orders", DFTI_DOUBLE, {1 << 20}, DFTI_COMPLEX_REAL,
+       DFTI_CCS_FORMAT, 1},
       {"1-D PERM, 4 users", DFTI_DOUBLE, {15}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 4},
       {"CCE in real layout", DFTI_DOUBLE, {8}, DFTI_COMPLEX_REAL, DFTI_CCE_FORMAT, 2},
       {"3-D real layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 3},

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/simd/simd128.h"
+#include "real/fft_real_split_pair.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -45,37 +46,13 @@ inline entry<Real> split_entry(const Real* table, ptrdiff_t k) {
 template <class Real>
 inline void fwd_pair(Real* data, ptrdiff_t k, ptrdiff_t m, const Real* table) {
   const entry<Real> w = split_entry(table, k);
-  Real* pa = data + 2 * k;
-  Real* pb = data + 2 * (m - k);
-  const Real ar = pa[0], ai = pa[1], br = pb[0], bi = pb[1];
-  const Real s = ai + bi;
-  const Real d = ar - br;
-  const Real dre = w.first * s + w.second * d;
-  const Real dim = w.second * s - w.first * d;
-  pa[0] = br + dre;
-  pa[1] = dim - bi;
-  pb[0] = ar - dre;
-  pb[1] = dim - ai;
+  real_split::fwd_pair(data + 2 * k, data + 2 * (m - k), w.first, w.second);
 }
 
 template <class Real>
 inline void bwd_pair(const Real* src, Real* dst, ptrdiff_t k, ptrdiff_t m, const Real* table) {
   const entry<Real> w = split_entry(table, k);
-  const Real* pa = src + 2 * k;
-  const Real* pb = src + 2 * (m - k);
-  const Real ar = pa[0], ai = pa[1], br = pb[0], bi = pb[1];
-  const Real d = ar - br;
-  const Real s = ai + bi;
-  const Real g = w.second * d - w.first * s;
-  const Real h = w.first * d + w.second * s;
-  const Real c = ar + br;
-  const Real e = ai - bi;
-  Real* qa = dst + 2 * k;
-  Real* qb = dst + 2 * (m - k);
-  qa[0] = c + g;
-  qa[1] = e + h;
-  qb[0] = c - g;
-  qb[1] = h - e;
+  real_split::bwd_pair(src + 2 * k, src + 2 * (m - k), dst + 2 * k, dst + 2 * (m - k), w.first, w.second);
 }
 
 // ---------------------------------------------------------------------------

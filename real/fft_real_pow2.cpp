@@ -7,6 +7,7 @@
 #include "engine/fft_alloc.h"
 #include "engine/fft_pow2_spec.h"
 #include "engine/pow2/pow2_kernels.h"
+#include "engine/simd/simd128.h"
 #include "real/fft_real_codelets.h"
 #include "real/fft_real_split_pair.h"
 #include "services/bvr_build.h"
@@ -43,9 +44,105 @@ inline entry<Real> table_entry(const Real* table, ptrdiff_t k) {
   }
 }
 
+// The block forms go with packed steps: two pairs (k, k + 1) per step in
+// double precision, four (k .. k + 3) in single precision, over the pairs
+// that are whole (not reaching the middle value); the scalar pair finishes.
+// The packed operations are those of the scalar pair in the same order, so
+// every build that computes a precision in SSE arithmetic rounds alike.
+template <class Real>
+inline constexpr bool packed_steps = table_form<Real> != 0;
+static_assert(traits::pow2_real_form_c == 0 || traits::simd_single, "packed single steps need SIMD single");
+static_assert(traits::pow2_real_form_z == 0 || traits::simd_double, "packed double steps need SIMD double");
+
+#if BVR_SIMD_DOUBLE
+using real_split::bwd_pairs_packed;
+using real_split::fwd_pairs_packed;
+#endif
+
+#if BVR_SIMD_SINGLE
+// step(k) for k = 1, 5, 9, ... while the pairs k .. k + 3 are all whole
+// (k + 3 < m - k - 3); returns the first k left undone.
+template <class Step>
+inline ptrdiff_t each_four_pairs(ptrdiff_t m, Step step) {
+  ptrdiff_t k = 1;
+  for (; 2 * k + 6 < m; k += 4) step(k);
+  return k;
+}
+
+// The table group of k: first fields and second fields in lanes k .. k + 3
+// (the exchanged-lane form brought back to natural order).
+inline void group_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
+  const float* g = table + 2 * (k - 1);
+  const __m128 f = simd::load<true>(g), s = simd::load<true>(g + 4);
+  if constexpr (traits::pow2_real_form_c == 2) {
+    *first = simd::swap_parts(f);
+    *second = simd::swap_parts(s);
+  } else {
+    *first = f;
+    *second = s;
+  }
+}
+
+// Values k .. k + 3 at pa and m - k - 3 .. m - k at pb, split, lane j holding
+// the pair k + j: a = (values k + j), b = (values m - k - j).
+inline void load_four_pairs(const float* pa, const float* pb, simd::cx4f* a, simd::cx4f* b) {
+  using namespace simd;
+  *a = split_cx4f(load<false>(pa), load<false>(pa + 4));
+  *b = split_cx4f(swap_values(load<false>(pb + 4)), swap_values(load<false>(pb)));
+}
+// Results x of the lanes' low values into pa, y of their high values into
+// pb, as load_four_pairs read them.
+inline void store_four_pairs(float* pa, float* pb, const simd::cx4f& x, const simd::cx4f& y) {
+  using namespace simd;
+  __m128 lo, hi;
+  interleave_cx4f(x, &lo, &hi);
+  store<false>(pa, lo);
+  store<false>(pa + 4, hi);
+  interleave_cx4f(y, &lo, &hi);
+  store<false>(pb + 4, swap_values(lo));
+  store<false>(pb, swap_values(hi));
+}
+
+ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+  using namespace simd;
+  return each_four_pairs(m, [&](ptrdiff_t k) {
+    float* pa = data + 2 * k;
+    float* pb = data + 2 * (m - k - 3);
+    cx4f a, b;
+    load_four_pairs(pa, pb, &a, &b);
+    __m128 wa, wb;
+    group_entries(table, k, &wa, &wb);
+    const __m128 s = add(a.im, b.im);
+    const __m128 d = sub(a.re, b.re);
+    const __m128 dre = add(mul(wa, s), mul(wb, d));
+    const __m128 dim = sub(mul(wb, s), mul(wa, d));
+    store_four_pairs(pa, pb, {add(b.re, dre), sub(dim, b.im)}, {sub(a.re, dre), sub(dim, a.im)});
+  });
+}
+
+ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
+  using namespace simd;
+  return each_four_pairs(m, [&](ptrdiff_t k) {
+    cx4f a, b;
+    load_four_pairs(src + 2 * k, src + 2 * (m - k - 3), &a, &b);
+    __m128 wu, wv;
+    group_entries(table, k, &wu, &wv);
+    const __m128 d = sub(a.re, b.re);
+    const __m128 s = add(a.im, b.im);
+    const __m128 g = sub(mul(wv, d), mul(wu, s));
+    const __m128 h = add(mul(wu, d), mul(wv, s));
+    const __m128 c = add(a.re, b.re);
+    const __m128 e = sub(a.im, b.im);
+    store_four_pairs(dst + 2 * k, dst + 2 * (m - k - 3), {add(c, g), add(e, h)}, {sub(c, g), sub(h, e)});
+  });
+}
+#endif  // BVR_SIMD_SINGLE
+
 template <class Real>
 void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
-  for (ptrdiff_t k = 1; k < m / 2; ++k) {
+  ptrdiff_t k = 1;
+  if constexpr (packed_steps<Real>) k = fwd_pairs_packed(data, m, table);
+  for (; k < m / 2; ++k) {
     const entry<Real> w = table_entry(table, k);
     real_split::fwd_pair(data + 2 * k, data + 2 * (m - k), w.first, w.second);
   }
@@ -57,7 +154,9 @@ void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
   const Real mid_re = src[m], mid_im = src[m + 1];
   dst[m] = Real(2) * mid_re;
   dst[m + 1] = Real(-2) * mid_im;
-  for (ptrdiff_t k = 1; k < m / 2; ++k) {
+  ptrdiff_t k = 1;
+  if constexpr (packed_steps<Real>) k = bwd_pairs_packed(src, dst, m, table);
+  for (; k < m / 2; ++k) {
     const entry<Real> w = table_entry(table, k);
     real_split::bwd_pair(src + 2 * k, src + 2 * (m - k), dst + 2 * k, dst + 2 * (m - k), w.first, w.second);
   }

@@ -56,72 +56,11 @@ inline void bwd_pair(const Real* src, Real* dst, ptrdiff_t k, ptrdiff_t m, const
 }
 
 // ---------------------------------------------------------------------------
-// Two pairs (k, k + 1 with m - k, m - k - 1) per step, packed, for every k
-// from 1 with k + 1 < m - k - 1; each returns the first k left undone. The
-// operations are those of the scalar pair, in the same order up to operands
-// exchanged around + (and x + (-y) for x - y), so they round alike.
-
-// step(k) for k = 1, 3, 5, ... while the pairs k and k + 1 are both whole
-// (k + 1 < m - k - 1); returns the first k left undone.
-template <class Step>
-inline ptrdiff_t each_two_pairs(ptrdiff_t m, Step step) {
-  ptrdiff_t k = 1;
-  for (; 2 * k + 2 < m; k += 2) step(k);
-  return k;
-}
 
 #if BVR_SIMD_DOUBLE
-// Values k, k+1 at pa and m-k-1, m-k at pb, split into parts (lane 0 the
-// pair k, lane 1 the pair k + 1).
-struct two_pairs_d {
-  __m128d ar, ai, br, bi;
-};
-inline two_pairs_d load_two_pairs(const double* pa, const double* pb) {
-  const __m128d a0 = simd::load<false>(pa), a1 = simd::load<false>(pa + 2);
-  const __m128d b1 = simd::load<false>(pb), b0 = simd::load<false>(pb + 2);
-  return {_mm_unpacklo_pd(a0, a1), _mm_unpackhi_pd(a0, a1), _mm_unpacklo_pd(b0, b1), _mm_unpackhi_pd(b0, b1)};
-}
-// Results (xr, xi) of the pairs' low values into pa, (yr, yi) of their high
-// values into pb, as load_two_pairs read them.
-inline void store_two_pairs(double* pa, double* pb, __m128d xr, __m128d xi, __m128d yr, __m128d yi) {
-  simd::store<false>(pa, _mm_unpacklo_pd(xr, xi));
-  simd::store<false>(pa + 2, _mm_unpackhi_pd(xr, xi));
-  simd::store<false>(pb + 2, _mm_unpacklo_pd(yr, yi));
-  simd::store<false>(pb, _mm_unpackhi_pd(yr, yi));
-}
-
-[[maybe_unused]] ptrdiff_t fwd_pairs_packed(double* data, ptrdiff_t m, const double* table) {
-  using namespace simd;
-  return each_two_pairs(m, [&](ptrdiff_t k) {
-    double* pa = data + 2 * k;
-    double* pb = data + 2 * (m - k - 1);
-    const two_pairs_d z = load_two_pairs(pa, pb);
-    const double* t = table + 2 * (k - traits::split_start);
-    const __m128d a = load<false>(t), b = load<false>(t + 2);
-    const __m128d s = add(z.ai, z.bi);
-    const __m128d d = sub(z.ar, z.br);
-    const __m128d dre = add(mul(a, s), mul(b, d));
-    const __m128d dim = sub(mul(b, s), mul(a, d));
-    store_two_pairs(pa, pb, add(z.br, dre), sub(dim, z.bi), sub(z.ar, dre), sub(dim, z.ai));
-  });
-}
-
-[[maybe_unused]] ptrdiff_t bwd_pairs_packed(const double* src, double* dst, ptrdiff_t m, const double* table) {
-  using namespace simd;
-  return each_two_pairs(m, [&](ptrdiff_t k) {
-    const two_pairs_d x = load_two_pairs(src + 2 * k, src + 2 * (m - k - 1));
-    const double* t = table + 2 * (k - traits::split_start);
-    const __m128d u = load<false>(t), v = load<false>(t + 2);
-    const __m128d d = sub(x.ar, x.br);
-    const __m128d s = add(x.ai, x.bi);
-    const __m128d g = sub(mul(v, d), mul(u, s));
-    const __m128d h = add(mul(u, d), mul(v, s));
-    const __m128d c = add(x.ar, x.br);
-    const __m128d e = sub(x.ai, x.bi);
-    store_two_pairs(dst + 2 * k, dst + 2 * (m - k - 1), add(c, g), add(e, h), sub(c, g), sub(h, e));
-  });
-}
-#endif  // BVR_SIMD_DOUBLE
+using real_split::bwd_pairs_packed;
+using real_split::fwd_pairs_packed;
+#endif
 
 #if BVR_SIMD_SINGLE
 // The table entries of roots k and k + 1, (f_k, s_k, f_k+1, s_k+1), spread
@@ -139,7 +78,7 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 
 [[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return each_two_pairs(m, [&](ptrdiff_t k) {
+  return real_split::each_two_pairs(m, [&](ptrdiff_t k) {
     float* pa = data + 2 * k;
     float* pb = data + 2 * (m - k - 1);
     const __m128 a = load<false>(pa);                // Z(k), Z(k+1)
@@ -156,7 +95,7 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 
 [[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return each_two_pairs(m, [&](ptrdiff_t k) {
+  return real_split::each_two_pairs(m, [&](ptrdiff_t k) {
     const __m128 a = load<false>(src + 2 * k);
     const __m128 b = swap_values(load<false>(src + 2 * (m - k - 1)));
     __m128 wu, wv;

@@ -178,6 +178,15 @@ inline void store_cx4f(float* p, const cx4f& v) {
   store<Aligned>(p, v.re);
   store<Aligned>(p + 4, v.im);
 }
+// Four interleaved values (lo: values 0 and 1, hi: values 2 and 3) split
+// into their parts, and back.
+inline cx4f split_cx4f(__m128 lo, __m128 hi) {
+  return {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+inline void interleave_cx4f(const cx4f& v, __m128* lo, __m128* hi) {
+  *lo = _mm_unpacklo_ps(v.re, v.im);
+  *hi = _mm_unpackhi_ps(v.re, v.im);
+}
 // x w forward, x conj(w) inverse, lane by lane.
 template <bool Fwd>
 inline cx4f twiddle(const cx4f& x, __m128 wr, __m128 wi) {

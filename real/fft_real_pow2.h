@@ -36,6 +36,14 @@
 //   X(m/2) = conj Z(m/2) forward and Y(m/2) = 2 conj X(m/2) backward. The
 //   tables are read in the build's arrangement (traits pow2_real_form_*,
 //   engine/pow2/pow2_real_tables.h).
+//
+// Builds: the steps take two pairs per step in packed SSE2 arithmetic where
+// the double table is in groups (SSE2, SSE3, SSSE3), four pairs per step in
+// packed SSE arithmetic where the single table is (SSE2, SSE3, SSSE3 with
+// exchanged lanes, SSE in natural lanes), one pair at a time elsewhere (SSE
+// double and generic, on the x87 unit); the pairs next to the middle value
+// that do not fill a whole step go one at a time. The drivers differ only in
+// their callees and regime limits.
 #pragma once
 
 #include <cstdint>

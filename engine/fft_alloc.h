@@ -56,5 +56,36 @@ inline void* fft_engine_alloc(int64_t bytes) {
     return fft_aligned_alloc(static_cast<int32_t>(bytes));
   }
 }
+
+// The work area of one compute call that needs `bytes`: the caller's buffer
+// from its next 32-byte boundary, or, when the caller gives none, a block of
+// fft_engine_alloc released with this object. No area (null, not failed) for
+// a size of zero or below.
+class fft_work_area {
+ public:
+  fft_work_area(int32_t bytes, void* given) {
+    if (bytes <= 0) return;
+    if (given != nullptr) {
+      const uintptr_t a = (reinterpret_cast<uintptr_t>(given) + (fft_alloc_align - 1)) &
+                          ~static_cast<uintptr_t>(fft_alloc_align - 1);
+      ptr_ = reinterpret_cast<void*>(a);
+    } else {
+      owned_ = fft_engine_alloc(bytes);
+      ptr_ = owned_;
+      failed_ = owned_ == nullptr;
+    }
+  }
+  ~fft_work_area() { fft_aligned_free(owned_); }
+  fft_work_area(const fft_work_area&) = delete;
+  fft_work_area& operator=(const fft_work_area&) = delete;
+  // Whether the area was needed and could not be allocated.
+  bool failed() const { return failed_; }
+  void* get() const { return ptr_; }
+
+ private:
+  void* ptr_ = nullptr;
+  void* owned_ = nullptr;
+  bool failed_ = false;
+};
 BVR_END
 #endif

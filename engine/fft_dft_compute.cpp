@@ -20,13 +20,6 @@ BVR_BEGIN
 
 namespace {
 
-// The work pointer moved up to the next 32-byte boundary (unchanged on one).
-inline void* align_work(void* work) {
-  const uintptr_t a = (reinterpret_cast<uintptr_t>(work) + (fft_alloc_align - 1)) &
-                      ~static_cast<uintptr_t>(fft_alloc_align - 1);
-  return reinterpret_cast<void*>(a);
-}
-
 template <class Real>
 struct prec;
 template <>
@@ -126,17 +119,9 @@ int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type
     return fft_sts_ok;
   }
 
-  void* w = nullptr;
-  void* own = nullptr;
-  if (spec->work_bytes > 0) {
-    if (work != nullptr) {
-      w = align_work(work);
-    } else {
-      own = fft_engine_alloc(spec->work_bytes);
-      if (own == nullptr) return fft_sts_no_memory;
-      w = own;
-    }
-  }
+  const fft_work_area area(spec->work_bytes, work);
+  if (area.failed()) return fft_sts_no_memory;
+  void* const w = area.get();
 
   int32_t status = fft_sts_ok;
   bool normalise = false;
@@ -158,8 +143,6 @@ int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type
     normalise = true;
   }
   if (normalise && scaled) scale_values<Real>(spec->scale, dst, n);
-
-  fft_aligned_free(own);
   return status;
 }
 

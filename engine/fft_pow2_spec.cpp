@@ -55,13 +55,7 @@ struct prec<float> {
   static void* real_fwd(int32_t m, const float* s, int32_t so, void* out) {
     return BVR_SFX(fft_real_tables_s)(m, s, so, out);
   }
-  static void* real_bwd(int32_t m, const float* s, int32_t so, void* out) {
-#if BVR_BUILD_IS_SSE2 || BVR_BUILD_IS_SSSE3
-    return bvr::fft_real_twiddles_s(m, s, so, out);  // one copy serves both builds
-#else
-    return BVR_SFX(fft_real_twiddles_s)(m, s, so, out);
-#endif
-  }
+  static void* real_bwd(int32_t m, const float* s, int32_t so, void* out) { return real_twiddles(m, s, so, out); }
 };
 template <>
 struct prec<double> {
@@ -85,13 +79,7 @@ struct prec<double> {
   static void* real_fwd(int32_t m, const double* s, int32_t so, void* out) {
     return BVR_SFX(fft_real_tables_d)(m, s, so, out);
   }
-  static void* real_bwd(int32_t m, const double* s, int32_t so, void* out) {
-#if BVR_BUILD_IS_SSE2 || BVR_BUILD_IS_SSSE3
-    return bvr::fft_real_twiddles_d(m, s, so, out);  // one copy serves both builds
-#else
-    return BVR_SFX(fft_real_twiddles_d)(m, s, so, out);
-#endif
-  }
+  static void* real_bwd(int32_t m, const double* s, int32_t so, void* out) { return real_twiddles(m, s, so, out); }
 };
 
 // Table sizer of the complex order k (m = 2^k points), every count in 64

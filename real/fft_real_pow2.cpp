@@ -166,73 +166,13 @@ void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
 // Drivers.
 
 template <class Real>
-struct kind;
-template <>
-struct kind<float> {
-  static constexpr int32_t tag = fft_tag_pow2_s;
-  static constexpr int incache_max = traits::pow2_incache_max_c;
-  static constexpr int limit = traits::pow2_limit_c;
-};
-template <>
-struct kind<double> {
-  static constexpr int32_t tag = fft_tag_pow2_d;
-  static constexpr int incache_max = traits::pow2_incache_max_z;
-  static constexpr int limit = traits::pow2_limit_z;
-};
-
-// The work area of one call: the caller's from its next 32-byte boundary, or
-// one of our own released with this object.
-class work_area {
- public:
-  work_area(int32_t bytes, void* given) {
-    if (bytes <= 0) return;
-    if (given == nullptr) {
-      owned_ = fft_engine_alloc(bytes);
-      ptr_ = owned_;
-    } else {
-      ptr_ = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(given) + 31) & ~uintptr_t{31});
-    }
-    failed_ = ptr_ == nullptr;
-  }
-  ~work_area() { fft_aligned_free(owned_); }
-  work_area(const work_area&) = delete;
-  work_area& operator=(const work_area&) = delete;
-  bool failed() const { return failed_; }
-  void* get() const { return ptr_; }
-
- private:
-  void* ptr_ = nullptr;
-  void* owned_ = nullptr;
-  bool failed_ = false;
-};
-
-// The m = 2^r point complex transform of src into dst (src == dst allowed)
-// with the complex tables of the real spec, scaled as the spec asks; returns
-// the split driver's status on its orders, else 0.
-template <class Real, bool Fwd>
-int32_t half_transform(const pow2::spec_t<Real>* spec, const Real* src, Real* dst, int32_t r, void* work) {
-  using k = kind<Real>;
-  if (r > k::limit) return pow2::split<Real, Fwd>(spec, src, dst, r, work);
-  const int32_t m = int32_t{1} << r;
-  // The x87 precisions have no in-cache kernel: there even the smallest half
-  // length (r = 3, below the complex drivers' codelet bound) runs the bit
-  // reversal and the radix-4 passes.
-  if (simd_precision<Real> && r <= k::incache_max) {
-    pow2::incache<Real, Fwd>(src, dst, m, spec->twiddles, spec->bitrev_table, work);
-  } else {
-    if (src == dst) pow2::bitrev_inplace(dst, m, spec->bitrev_table);
-    else pow2::bitrev_copy(src, dst, m, spec->bitrev_table);
-    pow2::radix4<Real, Fwd>(dst, m, spec->twiddles, work, 1);
-  }
-  if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) pow2::scale(spec->scale, dst, 2 * m);
-  return fft_sts_ok;
-}
+inline constexpr int32_t real_tag = sizeof(Real) == 4 ? fft_tag_pow2_s : fft_tag_pow2_d;
 
 template <class Real, bool Fwd>
 int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* work) {
   if (handle == nullptr) return fft_sts_null_ptr;
   const auto* spec = reinterpret_cast<const pow2::spec_t<Real>*>(handle);
-  if (spec->tag != kind<Real>::tag) return fft_sts_bad_tag;
+  if (spec->tag != real_tag<Real>) return fft_sts_bad_tag;
   if (src == nullptr || dst == nullptr) return fft_sts_null_ptr;
   const int32_t order = spec->order;
 
@@ -244,12 +184,12 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
     return fft_sts_ok;
   }
 
-  const work_area area(spec->work_bytes, work);
+  const fft_work_area area(spec->work_bytes, work);
   if (area.failed()) return fft_sts_no_memory;
   const int32_t r = order - 1;
   const ptrdiff_t m = ptrdiff_t{1} << r;
   if constexpr (Fwd) {
-    const int32_t status = half_transform<Real, true>(spec, src, dst, r, area.get());
+    const int32_t status = pow2::transform<Real, true>(spec, src, dst, r, area.get());
     if (status != fft_sts_ok) return status;
     const Real zr = dst[0], zi = dst[1];
     dst[0] = zr + zi;
@@ -260,7 +200,7 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
     dst[0] = r0 + rm;
     dst[1] = r0 - rm;
     bwd_pre(src, dst, m, static_cast<const Real*>(spec->split_bwd));
-    const int32_t status = half_transform<Real, false>(spec, dst, dst, r, area.get());
+    const int32_t status = pow2::transform<Real, false>(spec, dst, dst, r, area.get());
     if (status != fft_sts_ok) return status;
   }
   return fft_sts_ok;

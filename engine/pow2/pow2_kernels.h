@@ -1,6 +1,7 @@
 // The power-of-two kernels of the build being compiled, one entry each with
 // the same signature in every build: scaling, the plain bit reversal, the
-// radix-4 passes, the in-cache kernel, the blocks path and the split driver.
+// radix-4 passes, the in-cache kernel, the blocks path, the split driver, and
+// the whole transform of an order in the build's regime for it.
 // The drivers (fft_pow2_drivers.cpp, pow2_split.cpp) call these entries and
 // never branch on the build; each entry branches inside on what the build
 // does with the precision:
@@ -148,6 +149,37 @@ inline int32_t split(const spec_t<Real>* spec, const Real* src, Real* dst, int32
     if constexpr (Fwd) return BVR_SFX(fft_split_fwd_z)(spec, src, dst, order, work);
     else return BVR_SFX(fft_split_inv_z)(spec, src, dst, order, work);
   }
+}
+
+// The regimes of the build for one precision: the in-cache kernel up to
+// incache_max, bit reversal and radix-4 passes up to limit, the split driver
+// above.
+template <class Real>
+inline constexpr int incache_max = sizeof(Real) == 4 ? traits::pow2_incache_max_c : traits::pow2_incache_max_z;
+template <class Real>
+inline constexpr int limit = sizeof(Real) == 4 ? traits::pow2_limit_c : traits::pow2_limit_z;
+
+// The 2^order point complex transform of src into dst (src == dst allowed),
+// order 3 or above, with the spec's tables and in the regime its order falls
+// in; multiplied by the spec's scale when the direction's flag is set. The
+// complex drivers take it from order 4, the real drivers from a half length
+// of order 3, where the x87 precisions, which have no in-cache kernel, take
+// the bit reversal and the radix-4 passes. Returns the split driver's status
+// on its orders (a failure of its out-of-place copy), else 0.
+template <class Real, bool Fwd>
+inline int32_t transform(const spec_t<Real>* spec, const Real* src, Real* dst, int32_t order, void* work) {
+  // The split driver scales as it goes.
+  if (order > limit<Real>) return split<Real, Fwd>(spec, src, dst, order, work);
+  const int32_t n = int32_t{1} << order;
+  if (simd_precision<Real> && order <= incache_max<Real>) {
+    incache<Real, Fwd>(src, dst, n, spec->twiddles, spec->bitrev_table, work);
+  } else {
+    if (src == dst) bitrev_inplace(dst, n, spec->bitrev_table);
+    else bitrev_copy(src, dst, n, spec->bitrev_table);
+    radix4<Real, Fwd>(dst, n, spec->twiddles, work, 1);
+  }
+  if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) scale(spec->scale, dst, 2 * n);
+  return 0;
 }
 
 }  // namespace pow2

@@ -54,3 +54,26 @@ void* fft_real_twiddles_s(int32_t m, const float* sine, int32_t sine_order, void
 void* fft_real_twiddles_d(int32_t m, const double* sine, int32_t sine_order, void* out);
 
 }  // namespace bvr
+
+#ifdef BVR_BUILD
+#include "services/bvr_build.h"
+
+BVR_BEGIN
+// The backward builder of the build being compiled: the shared copy in the
+// SSE2 and SSSE3 builds, the build's own elsewhere.
+inline void* real_twiddles(int32_t m, const float* sine, int32_t sine_order, void* out) {
+#if BVR_BUILD_IS_SSE2 || BVR_BUILD_IS_SSSE3
+  return ::bvr::fft_real_twiddles_s(m, sine, sine_order, out);
+#else
+  return BVR_SFX(fft_real_twiddles_s)(m, sine, sine_order, out);
+#endif
+}
+inline void* real_twiddles(int32_t m, const double* sine, int32_t sine_order, void* out) {
+#if BVR_BUILD_IS_SSE2 || BVR_BUILD_IS_SSSE3
+  return ::bvr::fft_real_twiddles_d(m, sine, sine_order, out);
+#else
+  return BVR_SFX(fft_real_twiddles_d)(m, sine, sine_order, out);
+#endif
+}
+BVR_END
+#endif

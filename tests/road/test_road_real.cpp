@@ -136,29 +136,23 @@ bool same_bits(const Real* a, const Real* b, std::size_t count) {
   return std::memcmp(a, b, count * sizeof(Real)) == 0;
 }
 
-// The precision's compute exports.
+// The compute exports of a precision.
 template <class Real>
-struct exports;
-template <>
-struct exports<float> {
-  static constexpr int32_t precision = DFTI_SINGLE;
-  static int32_t in_place(DFTI_DESCRIPTOR_HANDLE* h, bool forward, float* data) {
-    return forward ? dfti_compute_forward_s(h, data) : dfti_compute_backward_s(h, data);
-  }
-  static int32_t out_of_place(DFTI_DESCRIPTOR_HANDLE* h, bool forward, float* in, float* out) {
-    return forward ? dfti_compute_forward_s_out(h, in, out) : dfti_compute_backward_s_out(h, in, out);
-  }
+struct entries {
+  int32_t precision;
+  int32_t (*forward)(DFTI_DESCRIPTOR_HANDLE*, Real*);
+  int32_t (*backward)(DFTI_DESCRIPTOR_HANDLE*, Real*);
+  int32_t (*forward_out)(DFTI_DESCRIPTOR_HANDLE*, Real*, Real*);
+  int32_t (*backward_out)(DFTI_DESCRIPTOR_HANDLE*, Real*, Real*);
 };
-template <>
-struct exports<double> {
-  static constexpr int32_t precision = DFTI_DOUBLE;
-  static int32_t in_place(DFTI_DESCRIPTOR_HANDLE* h, bool forward, double* data) {
-    return forward ? dfti_compute_forward_d(h, data) : dfti_compute_backward_d(h, data);
-  }
-  static int32_t out_of_place(DFTI_DESCRIPTOR_HANDLE* h, bool forward, double* in, double* out) {
-    return forward ? dfti_compute_forward_d_out(h, in, out) : dfti_compute_backward_d_out(h, in, out);
-  }
-};
+constexpr entries<float> exports_of(float) {
+  return {DFTI_SINGLE, &dfti_compute_forward_s, &dfti_compute_backward_s, &dfti_compute_forward_s_out,
+          &dfti_compute_backward_s_out};
+}
+constexpr entries<double> exports_of(double) {
+  return {DFTI_DOUBLE, &dfti_compute_forward_d, &dfti_compute_backward_d, &dfti_compute_forward_d_out,
+          &dfti_compute_backward_d_out};
+}
 
 // One transform request.
 struct request {
@@ -219,7 +213,8 @@ struct outcome {
 template <class Real>
 outcome<Real> run(const request& q, const std::vector<Real>& input, std::optional<double> scale = std::nullopt,
                   bool placement_set = true) {
-  descriptor d(exports<Real>::precision, DFTI_REAL, {q.n});
+  constexpr entries<Real> e = exports_of(Real{});
+  descriptor d(e.precision, DFTI_REAL, {q.n});
   EXPECT_EQ(d.status, 0);
   set_layout(d, q.format);
   if (scale) {
@@ -242,8 +237,11 @@ outcome<Real> run(const request& q, const std::vector<Real>& input, std::optiona
   std::memcpy(in.data(), input.data(), input.size() * sizeof(Real));
 
   outcome<Real> r;
-  r.status = q.in_place ? exports<Real>::in_place(&d.h, q.forward, in.data())
-                        : exports<Real>::out_of_place(&d.h, q.forward, in.data(), out.data());
+  if (q.in_place) {
+    r.status = (q.forward ? e.forward : e.backward)(&d.h, in.data());
+  } else {
+    r.status = (q.forward ? e.forward_out : e.backward_out)(&d.h, in.data(), out.data());
+  }
   EXPECT_TRUE(in.guards_intact());
   EXPECT_TRUE(out.guards_intact());
   if (!q.in_place) {
@@ -366,33 +364,31 @@ TEST(RoadReal, OutOfPlaceCallOnInPlaceDescriptorWritesOnlyTheResults) {
 
 // A forward transform followed by a backward one through one descriptor, in
 // place, gives n times the input.
-TEST(RoadReal, RoundTripGivesNTimesTheInput) {
+template <class Real>
+void check_round_trips(const char* precision) {
+  constexpr entries<Real> e = exports_of(Real{});
   for (const int32_t n : {8, 12, 298, 302, 1024})
-    for (const layout f : all_layouts)
-      for (const int32_t precision : {DFTI_SINGLE, DFTI_DOUBLE}) {
-        SCOPED_TRACE(std::string(precision == DFTI_SINGLE ? "single" : "double") + " n=" + std::to_string(n) +
-                     " " + name_of(f));
-        descriptor d(precision, DFTI_REAL, {n});
-        set_layout(d, f);
-        ASSERT_EQ(d.commit(), 0);
-        const real_oracle& o = oracle_of(n);
-        std::vector<long double> want(static_cast<std::size_t>(n));
-        for (int32_t j = 0; j < n; ++j) want[j] = o.x[j] * n;
-        const std::size_t size = static_cast<std::size_t>(spectrum_size(f, n));
-        if (precision == DFTI_SINGLE) {
-          std::vector<float> data(size);
-          for (int32_t j = 0; j < n; ++j) data[j] = static_cast<float>(o.x[j]);
-          EXPECT_EQ(dfti_compute_forward_s(&d.h, data.data()), 0);
-          EXPECT_EQ(dfti_compute_backward_s(&d.h, data.data()), 0);
-          EXPECT_LE(rel_rms(data.data(), want), bvr_test::accuracy_bound<float>(n));
-        } else {
-          std::vector<double> data(size);
-          for (int32_t j = 0; j < n; ++j) data[j] = static_cast<double>(o.x[j]);
-          EXPECT_EQ(dfti_compute_forward_d(&d.h, data.data()), 0);
-          EXPECT_EQ(dfti_compute_backward_d(&d.h, data.data()), 0);
-          EXPECT_LE(rel_rms(data.data(), want), bvr_test::accuracy_bound<double>(n));
-        }
+    for (const layout f : all_layouts) {
+      SCOPED_TRACE(std::string(precision) + " n=" + std::to_string(n) + " " + name_of(f));
+      descriptor d(e.precision, DFTI_REAL, {n});
+      set_layout(d, f);
+      ASSERT_EQ(d.commit(), 0);
+      const real_oracle& o = oracle_of(n);
+      std::vector<Real> data(static_cast<std::size_t>(spectrum_size(f, n)));
+      std::vector<long double> want(static_cast<std::size_t>(n));
+      for (int32_t j = 0; j < n; ++j) {
+        data[j] = static_cast<Real>(o.x[j]);
+        want[j] = o.x[j] * n;
       }
+      EXPECT_EQ(e.forward(&d.h, data.data()), 0);
+      EXPECT_EQ(e.backward(&d.h, data.data()), 0);
+      EXPECT_LE(rel_rms(data.data(), want), bvr_test::accuracy_bound<Real>(n));
+    }
+}
+
+TEST(RoadReal, RoundTripGivesNTimesTheInput) {
+  check_round_trips<float>("single");
+  check_round_trips<double>("double");
 }
 
 // Requests this version does not compute: 6 at commit, and the descriptor
@@ -425,18 +421,10 @@ TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
     std::vector<double> data(static_cast<std::size_t>(c.n) + 2, 0.25);
     const std::vector<double> copy = data;
     auto compute = [&] {
-      return c.precision == DFTI_SINGLE ? dfti_compute_forward_s(&d.h, reinterpret_cast<float*>(data.data()))
-                                        : dfti_compute_forward_d(&d.h, data.data());
+      return c.precision == DFTI_SINGLE ? exports_of(float{}).forward(&d.h, reinterpret_cast<float*>(data.data()))
+                                        : exports_of(double{}).forward(&d.h, data.data());
     };
-    if (c.at_commit) {
-      EXPECT_EQ(d.commit(), DFTI_UNIMPLEMENTED);
-      EXPECT_EQ(d.get_int(DFTI_COMMIT_STATUS), DFTI_UNCOMMITTED);
-      EXPECT_EQ(d.r0().workspace, nullptr);
-      EXPECT_EQ(compute(), DFTI_INVALID_CONFIGURATION);
-    } else {
-      EXPECT_EQ(d.commit(), 0);
-      EXPECT_EQ(compute(), DFTI_UNIMPLEMENTED);
-    }
+    road_test::expect_unimplemented(d, c.at_commit, compute);
     EXPECT_EQ(data, copy);
   }
 }

@@ -4,6 +4,8 @@
 // run are ever called).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +59,22 @@ struct descriptor {
   }
   int32_t commit() { return dfti_commit_descriptor_external(&h); }
 };
+
+// A request refused with DFTI_UNIMPLEMENTED, at commit (the descriptor stays
+// uncommitted, holds no workspace and refuses to compute with 2) or, after a
+// successful commit, at compute.
+template <class Compute>
+void expect_unimplemented(descriptor& d, bool at_commit, Compute compute) {
+  if (at_commit) {
+    EXPECT_EQ(d.commit(), DFTI_UNIMPLEMENTED);
+    EXPECT_EQ(d.get_int(DFTI_COMMIT_STATUS), DFTI_UNCOMMITTED);
+    EXPECT_EQ(d.r0().workspace, nullptr);
+    EXPECT_EQ(compute(), DFTI_INVALID_CONFIGURATION);
+  } else {
+    EXPECT_EQ(d.commit(), 0);
+    EXPECT_EQ(compute(), DFTI_UNIMPLEMENTED);
+  }
+}
 
 // Per-build function tables, indexed by processor level.
 using commit_fn = int32_t(dft_descriptor_rec**);

@@ -213,15 +213,7 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
       }
       return single ? dfti_compute_forward_c(&d.h, p) : dfti_compute_forward_z(&d.h, p);
     };
-    if (c.at_commit) {
-      EXPECT_EQ(d.commit(), DFTI_UNIMPLEMENTED);
-      EXPECT_EQ(d.get_int(DFTI_COMMIT_STATUS), DFTI_UNCOMMITTED);
-      EXPECT_EQ(d.r0().workspace, nullptr);
-      EXPECT_EQ(compute(), DFTI_INVALID_CONFIGURATION);
-    } else {
-      EXPECT_EQ(d.commit(), 0);
-      EXPECT_EQ(compute(), DFTI_UNIMPLEMENTED);
-    }
+    road_test::expect_unimplemented(d, c.at_commit, compute);
     EXPECT_EQ(data, copy);
   }
 }

@@ -132,17 +132,6 @@ std::vector<long double> oracle(int dir, const std::vector<Real>& in) {
 }
 
 template <class Real>
-long double rel_rms(const Real* got, const std::vector<long double>& want, long double scale) {
-  long double num = 0, den = 0;
-  for (std::size_t j = 0; j < want.size(); ++j) {
-    const long double d = static_cast<long double>(got[j]) - want[j] * scale;
-    num += d * d;
-    den += want[j] * want[j] * scale * scale;
-  }
-  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
-}
-
-template <class Real>
 std::vector<Real> random_data(int n, unsigned seed) {
   const auto r = bvr_test::random_real(static_cast<std::size_t>(n), seed);
   return std::vector<Real>(r.begin(), r.end());
@@ -173,7 +162,7 @@ TYPED_TEST(RealCodelets, EveryCellMatchesTheOracleInAndOutOfPlace) {
           std::memcpy(io.data(), in.data(), n * sizeof(Real));
           c.run(with_factor, src.data(), dst.data(), factor);
           c.run(with_factor, io.data(), io.data(), factor);
-          const long double err = rel_rms(dst.data(), want, with_factor ? static_cast<long double>(factor) : 1.0L);
+          const long double err = bvr_test::rel_rms_error_real(dst.data(), want, with_factor ? static_cast<long double>(factor) : 1.0L);
           EXPECT_LE(err, bvr_test::accuracy_bound<Real>(n)) << "relative RMS error " << static_cast<double>(err);
           EXPECT_TRUE(same_bits(dst.data(), io.data(), n)) << "in place differs from out of place";
           EXPECT_TRUE(same_bits(src.data(), in.data(), n)) << "source changed";
@@ -279,7 +268,7 @@ TYPED_TEST(RealCodelets, ForwardThenBackwardGivesNTimesTheInput) {
         f.plain(io.data(), io.data());
         b.plain(io.data(), io.data());
         const std::vector<long double> want(in.begin(), in.end());
-        EXPECT_LE(rel_rms(io.data(), want, f.n), bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(f.n)));
+        EXPECT_LE(bvr_test::rel_rms_error_real(io.data(), want, f.n), bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(f.n)));
       }
     }
   }

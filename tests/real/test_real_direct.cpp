@@ -99,17 +99,6 @@ std::vector<long double> reference_backward(const std::vector<long double>& perm
 }
 
 template <class Real>
-long double rel_rms(const std::vector<Real>& got, const std::vector<long double>& want, long double scale = 1) {
-  long double num = 0, den = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    const long double d = static_cast<long double>(got[i]) - scale * want[i];
-    num += d * d;
-    den += scale * want[i] * scale * want[i];
-  }
-  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
-}
-
-template <class Real>
 std::vector<Real> rounded(const std::vector<long double>& v) {
   return std::vector<Real>(v.begin(), v.end());
 }
@@ -133,7 +122,7 @@ void sweep(int build) {
       const auto want = forward ? reference_forward(widened(input)) : reference_backward(widened(input));
       const auto out = run<Real>(build, forward, table.get(), input, false);
       const auto in = run<Real>(build, forward, table.get(), input, true);
-      const long double err = rel_rms(out, want);
+      const long double err = bvr_test::rel_rms_error_real(out.data(), want);
       EXPECT_LE(err, bound) << (forward ? "forward" : "backward") << " relative RMS error";
       EXPECT_EQ(std::memcmp(out.data(), in.data(), out.size() * sizeof(Real)), 0)
           << (forward ? "forward" : "backward") << " in place differs from out of place";
@@ -143,7 +132,7 @@ void sweep(int build) {
       }
     }
     const auto back = run<Real>(build, false, table.get(), run<Real>(build, true, table.get(), x, false), true);
-    EXPECT_LE(rel_rms(back, widened(x), n), 2 * bound) << "forward then backward";
+    EXPECT_LE(bvr_test::rel_rms_error_real(back.data(), widened(x), n), 2 * bound) << "forward then backward";
   }
   std::printf("real direct %s %s: worst error %.3Lg of the bound at n=%d\n", kBuildName[build],
               edt::builds<Real>::name, worst, static_cast<int>(worst_n));

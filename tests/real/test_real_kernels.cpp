@@ -111,17 +111,6 @@ const real_case& reference(int n) {
   return cache.emplace(n, std::move(c)).first->second;
 }
 
-template <class Real>
-long double rel_rms(const Real* got, const std::vector<long double>& want, long double factor = 1) {
-  long double num = 0, den = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    const long double d = static_cast<long double>(got[i]) - factor * want[i];
-    num += d * d;
-    den += factor * want[i] * factor * want[i];
-  }
-  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
-}
-
 // Lengths by road: codelets 1..4, odd direct 5, 7, 179, even split over a
 // direct half 6, 10, 298, over a mixed-radix half 100, 300, over a Bluestein
 // half 302, 362, and the power-of-two driver 8, 16, 64, 1024.
@@ -154,7 +143,7 @@ void check_every_road() {
             const std::vector<Real> in_copy = in;
             Real* dst = in_place ? in.data() : out.data();
             ASSERT_EQ(api<Real>::fwd[fmt][b](in.data(), dst, spec.get(), work), 0);
-            EXPECT_LE(rel_rms(dst, ref.packed[fmt]), bound);
+            EXPECT_LE(bvr_test::rel_rms_error_real(dst, ref.packed[fmt]), bound);
             if (fmt == ccs) {
               EXPECT_EQ(dst[1], Real(0));
               if (n % 2 == 0) {
@@ -178,7 +167,7 @@ void check_every_road() {
             Real* rdst = in_place ? spec_in.data() : res.data();
             ASSERT_EQ(api<Real>::bwd[fmt][b](spec_in.data(), rdst, spec.get(), work), 0);
             const std::vector<long double> want(ref.x.begin(), ref.x.end());
-            EXPECT_LE(rel_rms(rdst, want, static_cast<long double>(n)), bound);
+            EXPECT_LE(bvr_test::rel_rms_error_real(rdst, want, static_cast<long double>(n)), bound);
             const std::size_t untouched = in_place ? count : static_cast<std::size_t>(n);
             for (std::size_t i = untouched; i < count + 4; ++i) {
               if (in_place) {
@@ -216,11 +205,11 @@ void check_scaled_round_trip() {
         std::vector<Real> data(packed_count(fmt, n));
         for (int j = 0; j < n; ++j) data[j] = static_cast<Real>(ref.x[j]);
         ASSERT_EQ(api<Real>::fwd[fmt][b](data.data(), data.data(), spec.get(), nullptr), 0);
-        EXPECT_LE(rel_rms(data.data(), ref.packed[fmt], 1 / std::sqrt(static_cast<long double>(n))),
+        EXPECT_LE(bvr_test::rel_rms_error_real(data.data(), ref.packed[fmt], 1 / std::sqrt(static_cast<long double>(n))),
                   bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(n)));
         ASSERT_EQ(api<Real>::bwd[fmt][b](data.data(), data.data(), spec.get(), nullptr), 0);
         const std::vector<long double> want(ref.x.begin(), ref.x.end());
-        EXPECT_LE(rel_rms(data.data(), want), bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(n)));
+        EXPECT_LE(bvr_test::rel_rms_error_real(data.data(), want), bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(n)));
       }
     }
   }

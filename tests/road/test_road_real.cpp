@@ -119,18 +119,6 @@ const real_oracle& oracle_of(int32_t n) {
   return o;
 }
 
-// sqrt(sum (got - want)^2 / sum want^2) over want.size() elements.
-template <class Real>
-long double rel_rms(const Real* got, const std::vector<long double>& want) {
-  long double num = 0, den = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    const long double d = static_cast<long double>(got[i]) - want[i];
-    num += d * d;
-    den += want[i] * want[i];
-  }
-  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
-}
-
 template <class Real>
 bool same_bits(const Real* a, const Real* b, std::size_t count) {
   return std::memcmp(a, b, count * sizeof(Real)) == 0;
@@ -262,7 +250,7 @@ bool check_request(const request& q, const char* precision) {
   EXPECT_EQ(r.status, 0);
   if (q.forward) {
     const std::vector<long double> want = packed(q.format, o.X);
-    const long double err = rel_rms(r.out.data(), want);
+    const long double err = bvr_test::rel_rms_error_real(r.out.data(), want);
     EXPECT_LE(err, bvr_test::accuracy_bound<Real>(q.n)) << "relative RMS error " << static_cast<double>(err);
     if (complex_pairs(q.format)) {
       EXPECT_EQ(r.out[1], Real(0)) << "imaginary part of X(0)";
@@ -274,7 +262,7 @@ bool check_request(const request& q, const char* precision) {
     std::vector<long double> want(o.x.size());
     for (std::size_t j = 0; j < want.size(); ++j) want[j] = o.x[j] * q.n;
     for (int32_t j = 0; j < q.n; ++j) EXPECT_TRUE(std::isfinite(r.out[j])) << "element " << j;
-    const long double err = rel_rms(r.out.data(), want);
+    const long double err = bvr_test::rel_rms_error_real(r.out.data(), want);
     EXPECT_LE(err, bvr_test::accuracy_bound<Real>(q.n)) << "relative RMS error " << static_cast<double>(err);
     if (q.in_place && q.format == layout::ccs) {
       EXPECT_EQ(r.out[q.n], Real(0)) << "element n";
@@ -358,7 +346,7 @@ TEST(RoadReal, OutOfPlaceCallOnInPlaceDescriptorWritesOnlyTheResults) {
     EXPECT_EQ(r.status, 0);
     std::vector<long double> want(static_cast<std::size_t>(n));
     for (int32_t j = 0; j < n; ++j) want[j] = oracle_of(n).x[j] * n;
-    EXPECT_LE(rel_rms(r.out.data(), want), bvr_test::accuracy_bound<double>(n));
+    EXPECT_LE(bvr_test::rel_rms_error_real(r.out.data(), want), bvr_test::accuracy_bound<double>(n));
   }
 }
 
@@ -382,7 +370,7 @@ void check_round_trips(const char* precision) {
       }
       EXPECT_EQ(e.forward(&d.h, data.data()), 0);
       EXPECT_EQ(e.backward(&d.h, data.data()), 0);
-      EXPECT_LE(rel_rms(data.data(), want), bvr_test::accuracy_bound<Real>(n));
+      EXPECT_LE(bvr_test::rel_rms_error_real(data.data(), want), bvr_test::accuracy_bound<Real>(n));
     }
 }
 

@@ -64,6 +64,21 @@ long double rel_rms_error(const T* got_interleaved, const std::vector<cld>& want
   return std::sqrt(num / den);
 }
 
+// The same rule for real sequences: sqrt(sum (got - scale want)^2 /
+// sum (scale want)^2) over want.size() elements; 0 when both are zero.
+template <class T>
+long double rel_rms_error_real(const T* got, const std::vector<long double>& want, long double scale = 1.0L) {
+  long double num = 0, den = 0;
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    const long double w = want[k] * scale;
+    const long double d = static_cast<long double>(got[k]) - w;
+    num += d * d;
+    den += w * w;
+  }
+  if (den == 0) return num == 0 ? 0 : std::sqrt(num);
+  return std::sqrt(num / den);
+}
+
 // Bound of the relative RMS error for length n in precision T.
 template <class T>
 long double accuracy_bound(std::size_t n, long double factor = 5.0L) {

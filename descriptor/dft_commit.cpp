@@ -17,6 +17,8 @@
 #include "descriptor/dft_release.h"
 #include "descriptor/dft_workspace.h"
 #include "engine/fft_callbacks.h"
+#include "real/dft_real_drivers.h"
+#include "real/fft_real_kernels.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -100,23 +102,53 @@ int32_t commit_complex(dft_descriptor_rec* cur, dft_descriptor_rec* r0) {
   return BVR_SFX(dft_plan_dim_z)(cur, r0);
 }
 
-// The real drivers into the transform slots and the per-format kernels into
-// the kernel slots. The packed format must name a layout the kernels write:
-// CCE data in real layout has none.
-int32_t bind_real_functions(const dft_descriptor_rec* r0) {
-  const bool complex_layout = r0->conjugate_even_storage == DFTI_COMPLEX_COMPLEX;
+// The per-format kernel pair of the precision into the record's kernel slots.
+void bind_kernels(dft_descriptor_rec* cur, bool single, dft_kernel_s_fn forward_s, dft_kernel_s_fn backward_s,
+                  dft_kernel_d_fn forward_d, dft_kernel_d_fn backward_d) {
+  if (single) {
+    cur->kernel_forward_s = forward_s;
+    cur->kernel_backward_s = backward_s;
+  } else {
+    cur->kernel_forward_d = forward_d;
+    cur->kernel_backward_d = backward_d;
+  }
+}
+
+// The real drivers into the record's transform slots and the per-format
+// kernels of the packed layout into its kernel slots. The packed format must
+// name a layout the kernels write: CCE data in real layout has none.
+int32_t bind_real_functions(dft_descriptor_rec* cur, const dft_descriptor_rec* r0) {
+  const bool single = r0->precision == DFTI_SINGLE;
+  if (single) {
+    cur->transform_backward_s = &BVR_SFX(dft_real_backward_s);
+    cur->transform_forward_s = &BVR_SFX(dft_real_forward_s);
+  } else {
+    cur->transform_backward_d = &BVR_SFX(dft_real_backward_d);
+    cur->transform_forward_d = &BVR_SFX(dft_real_forward_d);
+  }
   const int32_t format = r0->packed_format;
-  if (!complex_layout && format != DFTI_CCS_FORMAT && format != DFTI_PACK_FORMAT && format != DFTI_PERM_FORMAT) {
+  if (r0->conjugate_even_storage == DFTI_COMPLEX_COMPLEX || format == DFTI_CCS_FORMAT) {
+    bind_kernels(cur, single, &BVR_SFX(fft_real_fwd_ccs_s), &BVR_SFX(fft_real_bwd_ccs_s),
+                 &BVR_SFX(fft_real_fwd_ccs_d), &BVR_SFX(fft_real_bwd_ccs_d));
+  } else if (format == DFTI_PACK_FORMAT) {
+    bind_kernels(cur, single, &BVR_SFX(fft_real_fwd_pack_s), &BVR_SFX(fft_real_bwd_pack_s),
+                 &BVR_SFX(fft_real_fwd_pack_d), &BVR_SFX(fft_real_bwd_pack_d));
+  } else if (format == DFTI_PERM_FORMAT) {
+    bind_kernels(cur, single, &BVR_SFX(fft_real_fwd_perm_s), &BVR_SFX(fft_real_bwd_perm_s),
+                 &BVR_SFX(fft_real_fwd_perm_d), &BVR_SFX(fft_real_bwd_perm_d));
+  } else {
     return DFTI_UNIMPLEMENTED;
   }
-  // The real drivers and kernels are not part of this version.
-  static_assert(dft_refusals::real_transforms, "real transforms present: bind the real drivers and kernels here");
-  return DFTI_UNIMPLEMENTED;
+  return DFTI_NO_ERROR;
 }
 
 // Short power-of-two lengths with unit strides in dimension 0 take the
 // fixed-length codelets. Tested in this order: too short, too long, strides.
+// While the codelets are missing those lengths take the real engine spec.
 bool takes_real_codelets(const dft_descriptor_rec* cur, const dft_descriptor_rec* r0) {
+  if constexpr (dft_refusals::real_codelets) {
+    return false;
+  }
   const int32_t n = cur->dim_length;
   const int32_t shortest =
       r0->precision == DFTI_SINGLE ? traits::commit_real_codelet_min_s : traits::commit_real_codelet_min_d;
@@ -137,7 +169,7 @@ int32_t commit_real(dft_descriptor_rec* cur, dft_descriptor_rec* r0, int32_t k) 
       return status;
     }
   }
-  const int32_t status = bind_real_functions(r0);
+  const int32_t status = bind_real_functions(cur, r0);
   if (status != DFTI_NO_ERROR) {
     return status;
   }

@@ -25,7 +25,8 @@ constexpr const char* class_names[] = {
 constexpr int32_t class_count = static_cast<int32_t>(sizeof(class_names) / sizeof(class_names[0]));
 static_assert(class_count == DFTI_NUMBER_OF_THREADS_ERROR + 1);
 
-constexpr const char platform_word[] = "32-bit";
+// The address width the library was built for.
+constexpr const char* platform_word = sizeof(void*) == 8 ? "64-bit" : "32-bit";
 
 constexpr int text_length(const char* s) {
   int n = 0;

@@ -53,6 +53,23 @@ int32_t create_spec(Spec*& field, int32_t (*create)(Spec**, int32_t, int32_t, in
   return DFTI_NO_ERROR;
 }
 
+// A real spec, refused while its road is missing: odd lengths that took the
+// real mixed-radix plan or, above the direct limit, the real Bluestein plan.
+// The spec is released with the plan.
+template <class Spec>
+int32_t create_real_spec(Spec*& field, int32_t (*create)(Spec**, int32_t, int32_t, int32_t),
+                         int32_t (*work_size)(const Spec*, int32_t*), dft_descriptor_rec* cur,
+                         dft_descriptor_rec* record0) {
+  const int32_t status = create_spec(field, create, work_size, cur, record0);
+  if constexpr (dft_refusals::real_odd_lengths) {
+    if (status == DFTI_NO_ERROR && field->length % 2 != 0 &&
+        (field->mixed_flag != 0 || field->length > fft_dft_direct_limit_real_odd)) {
+      return fail_plan(record0, DFTI_UNIMPLEMENTED);
+    }
+  }
+  return status;
+}
+
 // The first kind computes in natural order; the second kind may leave a long
 // mixed-radix result scrambled, which only a complex descriptor in
 // backward-scrambled order accepts.
@@ -61,9 +78,9 @@ bool wants_first_kind(const dft_descriptor_rec* cur, const dft_descriptor_rec* r
 }
 
 // The fixed-length real codelets by length 2, 4, 8, 16, 32, 64 (index log2 n -
-// 1). None is part of this version: the real domain is refused at commit, and
-// the pickers leave a slot unchanged when its entry is null.
-static_assert(dft_refusals::real_transforms, "real codelets present: fill the codelet tables");
+// 1). None is part of this version: commit sends these lengths to the real
+// engine spec, and the pickers leave a slot unchanged when its entry is null.
+static_assert(dft_refusals::real_codelets, "real codelets present: fill the codelet tables");
 constexpr int codelet_lengths = 6;
 constexpr dft_compute_fn codelets_forward_s[codelet_lengths] = {};
 constexpr dft_compute_fn codelets_backward_s[codelet_lengths] = {};
@@ -138,7 +155,7 @@ int32_t BVR_SFX(dft_plan_dim_s)(dft_descriptor_rec* cur, dft_descriptor_rec* rec
   cur->pow2_table_z = nullptr;
   cur->real_table_s = nullptr;
   cur->real_table_d = nullptr;
-  return create_spec(cur->spec_s, &BVR_SFX(fft_dft_spec_create_s), &fft_dft_spec_work_size_s, cur, record0);
+  return create_real_spec(cur->spec_s, &BVR_SFX(fft_dft_spec_create_s), &fft_dft_spec_work_size_s, cur, record0);
 }
 
 int32_t BVR_SFX(dft_plan_dim_d)(dft_descriptor_rec* cur, dft_descriptor_rec* record0, int32_t keep_complex) {
@@ -153,7 +170,7 @@ int32_t BVR_SFX(dft_plan_dim_d)(dft_descriptor_rec* cur, dft_descriptor_rec* rec
   cur->pow2_table_c = nullptr;
   cur->real_table_s = nullptr;
   cur->real_table_d = nullptr;
-  return create_spec(cur->spec_d, &BVR_SFX(fft_dft_spec_create_d), &fft_dft_spec_work_size_d, cur, record0);
+  return create_real_spec(cur->spec_d, &BVR_SFX(fft_dft_spec_create_d), &fft_dft_spec_work_size_d, cur, record0);
 }
 
 int64_t BVR_SFX(dft_pow2_table_bytes)(int32_t n, bool single) {

@@ -10,12 +10,16 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Real one-dimensional transforms and their fixed-length codelets. Commit
-  // refuses every real descriptor where it would bind the real drivers and
-  // per-format kernels (descriptor/dft_commit.cpp); the codelet pickers find
-  // no codelet (descriptor/dft_planners.cpp); the engine creates no real
-  // power-of-two spec.
-  static constexpr bool real_transforms = true;
+  // Odd real lengths that are composite, or prime above the direct limit of
+  // 180 (the real mixed-radix and real Bluestein transforms): the real
+  // planners release the spec the engine planned for them and commit returns
+  // 6 with nothing left allocated (descriptor/dft_planners.cpp); the
+  // per-format kernels (real/fft_real_kernels.cpp) have no road for them.
+  static constexpr bool real_odd_lengths = true;
+  // Fixed-length real codelets of 2 to 64 points: the pickers' tables are
+  // empty (descriptor/dft_planners.cpp), and commit sends those lengths to
+  // the real engine spec instead (descriptor/dft_commit.cpp).
+  static constexpr bool real_codelets = true;
   // Real multi-transform, multi-dimensional and conjugate-even drivers: the
   // driver bodies of every build refuse (drivers/real/dft_driver_stubs.cpp).
   static constexpr bool real_drivers = true;

@@ -6,84 +6,14 @@
 #include <cstdint>
 
 #include "engine/fft_alloc.h"
-#include "engine/fft_bluestein.h"
 #include "engine/fft_codelets.h"
+#include "engine/fft_dft_ops.h"
 #include "engine/fft_dft_spec.h"
-#include "engine/fft_direct.h"
-#include "engine/fft_mixed_drivers.h"
-#include "engine/fft_mixed_scrambled.h"
-#include "engine/fft_pow2_drivers.h"
-#include "engine/fft_vector.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
 
 namespace {
-
-template <class Real>
-struct prec;
-template <>
-struct prec<float> {
-  using spec_type = fft_dft_spec_s;
-  static constexpr int32_t row_base = 0;
-  static constexpr int32_t first_tag = fft_tag_dft_c;
-  static constexpr int32_t second_tag = fft_tag_dft_c_b;
-  template <bool Fwd>
-  static int32_t pow2(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Fwd) return BVR_SFX(fft_pow2_fwd_c)(src, dst, spec, work);
-    else return BVR_SFX(fft_pow2_inv_c)(src, dst, spec, work);
-  }
-  static void direct(const float* src, float* dst, int32_t n, int32_t direction, const fft_direct_table* table,
-                     void* work) {
-    BVR_SFX(fft_direct_c)(src, dst, n, direction, table, work);
-  }
-  static void scale(float factor, float* vec, int32_t count) { BVR_SFX(fft_scale_vec_s)(factor, vec, count); }
-  static int32_t bluestein(const fft_dft_spec_s* spec, const float* src, float* dst, int32_t n, int32_t direction,
-                           void* work) {
-    return BVR_SFX(fft_bluestein_c)(spec, src, dst, n, direction, work);
-  }
-  template <bool Fwd>
-  static void mixed(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
-    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_c)(spec, src, dst, work);
-    else BVR_SFX(fft_mixed_inv_c)(spec, src, dst, work);
-  }
-  template <bool Fwd>
-  static void mixed_scrambled(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
-    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_scr_c)(spec, src, dst, work);
-    else BVR_SFX(fft_mixed_inv_scr_c)(spec, src, dst, work);
-  }
-};
-template <>
-struct prec<double> {
-  using spec_type = fft_dft_spec_d;
-  static constexpr int32_t row_base = 4;
-  static constexpr int32_t first_tag = fft_tag_dft_z;
-  static constexpr int32_t second_tag = fft_tag_dft_z_b;
-  template <bool Fwd>
-  static int32_t pow2(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Fwd) return BVR_SFX(fft_pow2_fwd_z)(src, dst, spec, work);
-    else return BVR_SFX(fft_pow2_inv_z)(src, dst, spec, work);
-  }
-  static void direct(const double* src, double* dst, int32_t n, int32_t direction, const fft_direct_table* table,
-                     void* work) {
-    BVR_SFX(fft_direct_z)(src, dst, n, direction, table, work);
-  }
-  static void scale(double factor, double* vec, int32_t count) { BVR_SFX(fft_scale_vec_d)(factor, vec, count); }
-  static int32_t bluestein(const fft_dft_spec_d* spec, const double* src, double* dst, int32_t n, int32_t direction,
-                           void* work) {
-    return BVR_SFX(fft_bluestein_z)(spec, src, dst, n, direction, work);
-  }
-  template <bool Fwd>
-  static void mixed(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
-    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_z)(spec, src, dst, work);
-    else BVR_SFX(fft_mixed_inv_z)(spec, src, dst, work);
-  }
-  template <bool Fwd>
-  static void mixed_scrambled(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
-    if constexpr (Fwd) BVR_SFX(fft_mixed_fwd_scr_z)(spec, src, dst, work);
-    else BVR_SFX(fft_mixed_inv_scr_z)(spec, src, dst, work);
-  }
-};
 
 // Multiplies the 2n reals of n complex values by the factor; 2n may exceed the
 // 32-bit count of the vector scaling, so it runs in pieces.
@@ -93,16 +23,16 @@ void scale_values(Real factor, Real* dst, int32_t n) {
   int64_t left = 2 * int64_t{n};
   while (left > 0) {
     const int64_t count = left < piece ? left : piece;
-    prec<Real>::scale(factor, dst, static_cast<int32_t>(count));
+    fft_dft_ops<Real>::scale(factor, dst, static_cast<int32_t>(count));
     dst += count;
     left -= count;
   }
 }
 
 template <class Real, bool Fwd, bool Second>
-int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type* spec, void* work) {
+int32_t compute(const Real* src, Real* dst, const typename fft_dft_ops<Real>::spec_type* spec, void* work) {
   if (spec == nullptr) return fft_sts_null_ptr;
-  if (spec->tag != (Second ? prec<Real>::second_tag : prec<Real>::first_tag)) return fft_sts_bad_tag;
+  if (spec->tag != (Second ? fft_dft_ops<Real>::second_tag : fft_dft_ops<Real>::first_tag)) return fft_sts_bad_tag;
   if (src == nullptr || dst == nullptr) return fft_sts_null_ptr;
 
   const int32_t n = spec->length;
@@ -111,7 +41,7 @@ int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type
   const bool scaled = (Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0;
 
   if (n <= 4) {
-    constexpr int32_t row = prec<Real>::row_base + (Fwd ? 0 : 2) + (Second ? 1 : 0);
+    constexpr int32_t row = fft_dft_ops<Real>::row_base + (Fwd ? 0 : 2) + (Second ? 1 : 0);
     const fft_codelet_half_t<Real>& codelets =
         BVR_SFX(fft_dft_codelet_table)[row].*fft_dft_codelet_half_of<Real>::member;
     if (scaled) codelets.scaled[n - 1](src, dst, spec->scale);
@@ -127,19 +57,19 @@ int32_t compute(const Real* src, Real* dst, const typename prec<Real>::spec_type
   bool normalise = false;
   if (spec->pow2_flag != 0) {
     // The inner spec carries the same normalisation and applies it itself.
-    status = prec<Real>::template pow2<Fwd>(src, dst, spec->pow2_spec, w);
+    status = fft_dft_ops<Real>::template pow2<Fwd>(src, dst, spec->pow2_spec, w);
   } else if (spec->mixed_flag != 0) {
     // A second-kind plan that kept its scrambled form: digit-reversed
     // spectrum out of the forward transform, into the inverse.
-    if (Second && spec->second_kind_flag != 0) prec<Real>::template mixed_scrambled<Fwd>(spec, src, dst, w);
-    else prec<Real>::template mixed<Fwd>(spec, src, dst, w);
+    if (Second && spec->second_kind_flag != 0) fft_dft_ops<Real>::template mixed_scrambled<Fwd>(spec, src, dst, w);
+    else fft_dft_ops<Real>::template mixed<Fwd>(spec, src, dst, w);
     normalise = true;
   } else if (n > fft_dft_direct_limit) {
-    status = prec<Real>::bluestein(spec, src, dst, n, Fwd ? 1 : -1, w);
+    status = fft_dft_ops<Real>::bluestein(spec, src, dst, n, Fwd ? 1 : -1, w);
     // A failed inner transform leaves dst untouched: nothing to scale.
     normalise = status == fft_sts_ok;
   } else {
-    prec<Real>::direct(src, dst, n, Fwd ? 1 : -1, spec->direct_table, w);
+    fft_dft_ops<Real>::direct(src, dst, n, Fwd ? 1 : -1, spec->direct_table, w);
     normalise = true;
   }
   if (normalise && scaled) scale_values<Real>(spec->scale, dst, n);

@@ -15,6 +15,15 @@
 
 namespace {
 
+// The version text: the word for the address width is "32-bit" only in the
+// -m32 tree.
+std::string version_text() {
+  std::string text(sizeof(void*) == 8 ? "64" : "32");
+  text.insert(0, "Corvo(R) Brevantix Version 10.0.0 Product Build 071210.06 for ");
+  text.append("-bit applications ");
+  return text;
+}
+
 using desc_test::descriptor;
 
 // Everything a caller can read back, except the commit status: a refused set
@@ -531,7 +540,7 @@ TEST(DescriptorConfig, DescriptorName) {
 
 TEST(DescriptorConfig, TextResultsStopAtBufferLength) {
   const std::string version =
-      "Corvo(R) Brevantix Version 10.0.0 Product Build 071210.06 for 32-bit applications ";
+      version_text();
   ASSERT_EQ(version.size(), 82u);
   struct row {
     int32_t param;
@@ -571,7 +580,7 @@ TEST(DescriptorConfig, VersionTextPieces) {
   ASSERT_EQ(dfti_get_value_chars(&d.h, &p, buf, 198), 0);
   const std::string text(buf, 198);
   EXPECT_NE(text.find("071210.06"), std::string::npos);
-  EXPECT_NE(text.find("32-bit"), std::string::npos);
+  EXPECT_NE(text.find(sizeof(void*) == 8 ? "for 64-bit applications" : "for 32-bit applications"), std::string::npos);
   EXPECT_NE(text.find("Version 10.0.0 "), std::string::npos);
   EXPECT_EQ(text.find_last_not_of(' '), 80u);  // the text ends with a blank at 81
 }

@@ -12,6 +12,15 @@
 
 namespace {
 
+// The version text: the word for the address width is "32-bit" only in the
+// -m32 tree.
+std::string version_text() {
+  std::string text(sizeof(void*) == 8 ? "64" : "32");
+  text.insert(0, "Corvo(R) Brevantix Version 10.0.0 Product Build 071210.06 for ");
+  text.append("-bit applications ");
+  return text;
+}
+
 // The status is passed by value to DftiErrorMessage and by reference to the
 // other two error entries.
 static_assert(std::is_same_v<decltype(&DftiErrorMessage), const char* (*)(int32_t)>);
@@ -111,7 +120,7 @@ TEST(DescriptorErrors, ClassTest) {
 }
 
 TEST(DescriptorErrors, VersionStringLengths) {
-  const std::string text = "Corvo(R) Brevantix Version 10.0.0 Product Build 071210.06 for 32-bit applications ";
+  const std::string text = version_text();
   struct row {
     int length;
     std::string written;
@@ -131,7 +140,8 @@ TEST(DescriptorErrors, VersionStringLengths) {
     bvr::dft_version_string(buf.data(), r.length);
     EXPECT_EQ(std::string(buf.begin(), buf.end()), r.written + std::string(220 - r.written.size(), '#'));
   }
-  EXPECT_EQ(std::string(bvr::dft_platform_word()), "32-bit");
+  // The word follows the address width of the build: 32-bit only in the -m32 tree.
+  EXPECT_EQ(std::string(bvr::dft_platform_word()), sizeof(void*) == 8 ? "64-bit" : "32-bit");
 }
 
 }  // namespace

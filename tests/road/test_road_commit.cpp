@@ -14,6 +14,8 @@
 
 #include "drivers/complex/dft_drivers_complex.h"
 #include "drivers/real/dft_drivers_real.h"
+#include "real/dft_real_drivers.h"
+#include "real/fft_real_kernels.h"
 #include "road_support.h"
 
 namespace {
@@ -221,9 +223,30 @@ TEST(RoadCommit, FailedCommitLeavesTheDescriptorUncommitted) {
   });
 }
 
-// Real descriptors are refused at commit, whatever their configuration, and
-// nothing of the commit stays behind (also the busy flags of several users).
-TEST(RoadCommit, RealDescriptorsAreRefusedWithoutLeftovers) {
+// Real descriptors: commit binds the build's real drivers into the transform
+// slots of every record and the per-format kernel pair of the packed layout
+// into its kernel slots, with a real spec per record. What commit refuses
+// (CCE data in real layout, three dimensions in real layout, odd lengths
+// that are composite or prime above 180) leaves nothing of the commit
+// behind, also not the busy flags of several users.
+TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
+  using road_test::compute_fn;
+  using kernel_s = bvr::dft_kernel_s_fn;
+  using kernel_d = bvr::dft_kernel_d_fn;
+  compute_fn* const fwd_s[5] = BVR_BUILD_TABLE(dft_real_forward_s);
+  compute_fn* const bwd_s[5] = BVR_BUILD_TABLE(dft_real_backward_s);
+  compute_fn* const fwd_d[5] = BVR_BUILD_TABLE(dft_real_forward_d);
+  compute_fn* const bwd_d[5] = BVR_BUILD_TABLE(dft_real_backward_d);
+  // Kernel pairs by format: CCS, PACK, PERM.
+  const kernel_s kfwd_s[3][5] = {BVR_BUILD_TABLE(fft_real_fwd_ccs_s), BVR_BUILD_TABLE(fft_real_fwd_pack_s),
+                                 BVR_BUILD_TABLE(fft_real_fwd_perm_s)};
+  const kernel_s kbwd_s[3][5] = {BVR_BUILD_TABLE(fft_real_bwd_ccs_s), BVR_BUILD_TABLE(fft_real_bwd_pack_s),
+                                 BVR_BUILD_TABLE(fft_real_bwd_perm_s)};
+  const kernel_d kfwd_d[3][5] = {BVR_BUILD_TABLE(fft_real_fwd_ccs_d), BVR_BUILD_TABLE(fft_real_fwd_pack_d),
+                                 BVR_BUILD_TABLE(fft_real_fwd_perm_d)};
+  const kernel_d kbwd_d[3][5] = {BVR_BUILD_TABLE(fft_real_bwd_ccs_d), BVR_BUILD_TABLE(fft_real_bwd_pack_d),
+                                 BVR_BUILD_TABLE(fft_real_bwd_perm_d)};
+  enum { ccs = 0, pack = 1, perm = 2 };
   struct real_case {
     const char* what;
     int32_t precision;
@@ -231,16 +254,28 @@ TEST(RoadCommit, RealDescriptorsAreRefusedWithoutLeftovers) {
     int32_t storage;
     int32_t format;
     int32_t users;
+    int32_t result;
+    int kernels;  // the pair commit binds (success only)
   };
   const std::vector<real_case> cases = {
-      {"1-D CCS", DFTI_SINGLE, {64}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1},
+      {"1-D CCS, a codelet length while the codelets are missing", DFTI_SINGLE, {64}, DFTI_COMPLEX_REAL,
+       DFTI_CCS_FORMAT, 1, 0, ccs},
       {"1-D power of two, double, above the in-cache orders", DFTI_DOUBLE, {1 << 20}, DFTI_COMPLEX_REAL,
-       DFTI_CCS_FORMAT, 1},
-      {"1-D PERM, 4 users", DFTI_DOUBLE, {15}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 4},
-      {"CCE in real layout", DFTI_DOUBLE, {8}, DFTI_COMPLEX_REAL, DFTI_CCE_FORMAT, 2},
-      {"3-D real layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 3},
-      {"3-D complex layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_COMPLEX, DFTI_CCE_FORMAT, 1},
-      {"2-D", DFTI_DOUBLE, {8, 65536}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1},
+       DFTI_CCS_FORMAT, 1, 0, ccs},
+      {"1-D PACK, even, 3 users", DFTI_SINGLE, {298}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 3, 0, pack},
+      {"1-D PERM, odd prime", DFTI_DOUBLE, {179}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 1, 0, perm},
+      {"conjugate-even storage in complex layout", DFTI_DOUBLE, {12}, DFTI_COMPLEX_COMPLEX, DFTI_CCE_FORMAT, 1, 0,
+       ccs},
+      {"3-D complex layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_COMPLEX, DFTI_CCE_FORMAT, 1, 0, ccs},
+      {"2-D", DFTI_DOUBLE, {8, 65536}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0, pack},
+      {"1-D PERM, odd composite, 4 users", DFTI_DOUBLE, {15}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 4,
+       DFTI_UNIMPLEMENTED, 0},
+      {"1-D PACK, odd prime above 180", DFTI_SINGLE, {181}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1,
+       DFTI_UNIMPLEMENTED, 0},
+      {"2-D with an odd composite second length", DFTI_SINGLE, {8, 9}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1,
+       DFTI_UNIMPLEMENTED, 0},
+      {"CCE in real layout", DFTI_DOUBLE, {8}, DFTI_COMPLEX_REAL, DFTI_CCE_FORMAT, 2, DFTI_UNIMPLEMENTED, 0},
+      {"3-D real layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 3, DFTI_UNIMPLEMENTED, 0},
   };
   for_each_build([&](int level) {
     for (const real_case& c : cases) {
@@ -250,9 +285,37 @@ TEST(RoadCommit, RealDescriptorsAreRefusedWithoutLeftovers) {
       ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, c.storage), 0);
       ASSERT_EQ(d.set_int(DFTI_PACKED_FORMAT, c.format), 0);
       ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_USER_THREADS, c.users), 0);
-      EXPECT_EQ(road_test::commit_builds[level](&d.h), DFTI_UNIMPLEMENTED);
-      EXPECT_EQ(d.r0().commit_status, DFTI_UNCOMMITTED);
-      expect_no_plan(d);
+      ASSERT_EQ(road_test::commit_builds[level](&d.h), c.result);
+      if (c.result != 0) {
+        EXPECT_EQ(d.r0().commit_status, DFTI_UNCOMMITTED);
+        expect_no_plan(d);
+        continue;
+      }
+      EXPECT_EQ(d.r0().commit_status, DFTI_COMMITTED);
+      const bool single = c.precision == DFTI_SINGLE;
+      int32_t largest_need = 0;
+      for (const dft_descriptor_rec* r = d.h; r != nullptr; r = r->next) {
+        const bool pow2 = (r->dim_length & (r->dim_length - 1)) == 0;
+        EXPECT_EQ(r->plan_kind, pow2 ? 0 : 1);
+        if (single) {
+          EXPECT_EQ(r->transform_forward_s, fwd_s[level]);
+          EXPECT_EQ(r->transform_backward_s, bwd_s[level]);
+          EXPECT_EQ(r->kernel_forward_s, kfwd_s[c.kernels][level]);
+          EXPECT_EQ(r->kernel_backward_s, kbwd_s[c.kernels][level]);
+          ASSERT_NE(r->spec_s, nullptr);
+          EXPECT_EQ(r->spec_s->length, r->dim_length);
+        } else {
+          EXPECT_EQ(r->transform_forward_d, fwd_d[level]);
+          EXPECT_EQ(r->transform_backward_d, bwd_d[level]);
+          EXPECT_EQ(r->kernel_forward_d, kfwd_d[c.kernels][level]);
+          EXPECT_EQ(r->kernel_backward_d, kbwd_d[c.kernels][level]);
+          ASSERT_NE(r->spec_d, nullptr);
+          EXPECT_EQ(r->spec_d->length, r->dim_length);
+        }
+        largest_need = std::max(largest_need, r->work_need);
+      }
+      // One share: the largest need of the records plus 64 bytes.
+      EXPECT_EQ(d.r0().work_per_user, largest_need + 64);
     }
   });
 }

@@ -177,10 +177,14 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
       // The large power-of-two road.
       {"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
       {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
-      // Real transforms.
-      {"real single", DFTI_SINGLE, DFTI_REAL, {8}, 1, 1, DFTI_ORDERED, true},
-      {"real double", DFTI_DOUBLE, DFTI_REAL, {15}, 1, 1, DFTI_ORDERED, true},
+      // Real transforms: odd lengths off the direct road, three dimensions in
+      // real layout, and what the real multi-transform drivers compute.
+      {"real odd composite", DFTI_DOUBLE, DFTI_REAL, {15}, 1, 1, DFTI_ORDERED, true},
+      {"real odd prime above 180", DFTI_SINGLE, DFTI_REAL, {181}, 1, 1, DFTI_ORDERED, true},
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
+      {"real CCS above the direct-call limit", DFTI_SINGLE, DFTI_REAL, {16384}, 1, 1, DFTI_ORDERED, false},
+      {"real two dimensions", DFTI_DOUBLE, DFTI_REAL, {8, 6}, 1, 1, DFTI_ORDERED, false},
+      {"real, two transforms", DFTI_SINGLE, DFTI_REAL, {8}, 2, 1, DFTI_ORDERED, false},
   };
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,11 @@
 // MFLOPS (5 n log2 n per transform), the relative RMS error of our output
 // against FFTW in double precision, and the ratio of our time to each peer's.
 //
+// With --real it times real forward transforms instead: ours out of place into
+// the PACK layout, FFTW's r2c plans out of place into its half spectrum, on the
+// same input; MFLOPS count 2.5 n log2 n per transform, and our PACK output is
+// checked against FFTW's double-precision r2c spectrum put in the PACK layout.
+//
 // A length the library refuses (a non-zero status at create, commit or the
 // first compute) is shown as "n/a" with the status; the peers are still timed.
 // A length whose output disagrees with the reference is not timed.
@@ -44,6 +49,7 @@ struct options {
   bool single = true;
   bool dbl = true;
   bool in_place = true;
+  bool real = false;  // real forward transforms (PACK, out of place) instead of complex ones
   double min_time = 0.01;  // seconds per measured batch
   int repetitions = 5;     // batches per measurement; the best one counts
   double fftw_time_limit = 0.5;  // seconds of FFTW_MEASURE planning per plan, 0: none
@@ -74,7 +80,10 @@ void usage(const char* prog) {
       "  -r, --repetitions N                  batches per measurement, best counts\n"
       "                                       (default 5)\n"
       "  --placement in|out                   in-place or out-of-place transforms\n"
-      "                                       (default in)\n"
+      "                                       (default in; --real runs out of place)\n"
+      "  --real                               real forward transforms into the PACK\n"
+      "                                       layout beside FFTW's r2c (default lengths\n"
+      "                                       1000, 1024, 4096, 65536)\n"
       "  --fftw-time-limit SECONDS            planning time of one FFTW_MEASURE plan\n"
       "                                       (default 0.5, 0 for no limit)\n"
       "  -h, --help                           this text\n"
@@ -105,6 +114,7 @@ bool parse_lengths(const char* text, std::vector<int32_t>& out) {
 int parse_options(int argc, char** argv, options& o) {
   int max_order = 20;
   bool lengths_given = false;
+  bool in_place_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](const char* name) -> const char* {
@@ -177,45 +187,58 @@ int parse_options(int argc, char** argv, options& o) {
       const std::string s = v;
       if (s == "in") {
         o.in_place = true;
+        in_place_given = true;
       } else if (s == "out") {
         o.in_place = false;
       } else {
         std::fprintf(stderr, "%s: placement must be in or out\n", argv[0]);
         return 2;
       }
+    } else if (a == "--real") {
+      o.real = true;
     } else {
       std::fprintf(stderr, "%s: unknown argument %s (see --help)\n", argv[0], a.c_str());
       return 2;
     }
   }
-  if (!lengths_given) o.lengths = default_lengths(max_order);
+  if (o.real) {
+    // FFTW's r2c runs best out of place (in place needs a padded array), and
+    // ours is timed with the same placement.
+    if (in_place_given) {
+      std::fprintf(stderr, "%s: --real runs out of place only\n", argv[0]);
+      return 2;
+    }
+    o.in_place = false;
+  }
+  if (!lengths_given) o.lengths = o.real ? std::vector<int32_t>{1000, 1024, 4096, 65536} : default_lengths(max_order);
   return 0;
 }
 
 // ---------------------------------------------------------------- buffers
 
-// 64-byte aligned array of interleaved complex values (2n reals).
+// 64-byte aligned array of n reals (interleaved complex values take two each).
 template <class Real>
-struct cbuffer {
+struct buffer {
   struct deleter {
     void operator()(Real* p) const { std::free(p); }
   };
   std::unique_ptr<Real[], deleter> mem;
   std::size_t n = 0;
 
-  explicit cbuffer(std::size_t count) : n(count) {
-    std::size_t bytes = 2 * count * sizeof(Real);
+  explicit buffer(std::size_t reals) : n(reals) {
+    std::size_t bytes = reals * sizeof(Real);
     bytes = (bytes + 63) & ~std::size_t{63};
     mem.reset(static_cast<Real*>(std::aligned_alloc(64, bytes == 0 ? 64 : bytes)));
     if (!mem) {
-      std::fprintf(stderr, "bvr_bench: out of memory (%zu complex values)\n", count);
+      std::fprintf(stderr, "bvr_bench: out of memory (%zu values)\n", reals);
       std::exit(3);
     }
     zero();
   }
   Real* data() const { return mem.get(); }
-  void zero() { std::memset(mem.get(), 0, 2 * n * sizeof(Real)); }
-  void copy_from(const cbuffer& o) { std::memcpy(mem.get(), o.mem.get(), 2 * n * sizeof(Real)); }
+  void zero() { std::memset(mem.get(), 0, n * sizeof(Real)); }
+  // Copies the first n values of o (o may be longer).
+  void copy_from(const buffer& o) { std::memcpy(mem.get(), o.mem.get(), std::min(n, o.n) * sizeof(Real)); }
 };
 
 // ---------------------------------------------------------------- timing
@@ -261,6 +284,8 @@ double time_ns(F run, const options& o) {
 
 using compute_fn = int32_t (*)(DFTI_DESCRIPTOR_HANDLE*, void*);
 using compute_out_fn = int32_t (*)(DFTI_DESCRIPTOR_HANDLE*, void*, void*);
+template <class Real>
+using compute_real_out_fn = int32_t (*)(DFTI_DESCRIPTOR_HANDLE*, Real*, Real*);
 
 template <class Real>
 struct prec;
@@ -272,10 +297,13 @@ struct prec<float> {
   static constexpr double eps = 1.1920928955078125e-07;
   static constexpr compute_fn forward = dfti_compute_forward_c;
   static constexpr compute_out_fn forward_out = dfti_compute_forward_c_out;
+  static constexpr compute_real_out_fn<float> forward_real_out = dfti_compute_forward_s_out;
 #if defined(BVR_BENCH_HAVE_FFTW3F)
   static constexpr bool has_fftw = true;
   using plan = fftwf_plan;
-  static plan make_plan(int n, float* in, float* out, unsigned flags) {
+  // A complex plan, or with real an r2c plan (n reals in, n/2 + 1 complex out).
+  static plan make_plan(bool real, int n, float* in, float* out, unsigned flags) {
+    if (real) return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<fftwf_complex*>(out), flags);
     return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out),
                              FFTW_FORWARD, flags);
   }
@@ -298,10 +326,13 @@ struct prec<double> {
   static constexpr double eps = 2.220446049250313e-16;
   static constexpr compute_fn forward = dfti_compute_forward_z;
   static constexpr compute_out_fn forward_out = dfti_compute_forward_z_out;
+  static constexpr compute_real_out_fn<double> forward_real_out = dfti_compute_forward_d_out;
 #if defined(BVR_BENCH_HAVE_FFTW3)
   static constexpr bool has_fftw = true;
   using plan = fftw_plan;
-  static plan make_plan(int n, double* in, double* out, unsigned flags) {
+  // A complex plan, or with real an r2c plan (n reals in, n/2 + 1 complex out).
+  static plan make_plan(bool real, int n, double* in, double* out, unsigned flags) {
+    if (real) return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<fftw_complex*>(out), flags);
     return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out),
                             FFTW_FORWARD, flags);
   }
@@ -321,22 +352,25 @@ struct prec<double> {
 constexpr std::size_t naive_reference_max = 4096;
 #endif
 
-// Forward DFT of x (interleaved, n points) into double-precision ref. FFTW in
-// double precision when present, else a naive long-double DFT for small n.
-// Returns false when no reference can be had for this length.
+// Forward DFT of x into double-precision ref: n interleaved complex values in
+// and n out, or with real n reals in and the bins 0 .. n/2 out (the half
+// spectrum of FFTW's r2c). FFTW in double precision when present, else a naive
+// long-double DFT for small n. Returns false when no reference can be had for
+// this length.
 template <class Real>
-bool reference_dft(const Real* x, std::size_t n, std::vector<double>& ref) {
-  ref.assign(2 * n, 0.0);
+bool reference_dft(const Real* x, std::size_t n, bool real, std::vector<double>& ref) {
+  const std::size_t bins = real ? n / 2 + 1 : n;
+  const std::size_t in_reals = real ? n : 2 * n;
+  ref.assign(2 * bins, 0.0);
 #if defined(BVR_BENCH_HAVE_FFTW3)
-  fftw_complex* in = fftw_alloc_complex(n);
-  fftw_complex* out = fftw_alloc_complex(n);
-  fftw_plan p = fftw_plan_dft_1d(static_cast<int>(n), in, out, FFTW_FORWARD, FFTW_ESTIMATE);
-  for (std::size_t i = 0; i < n; ++i) {
-    in[i][0] = static_cast<double>(x[2 * i]);
-    in[i][1] = static_cast<double>(x[2 * i + 1]);
-  }
+  double* in = fftw_alloc_real(in_reals);
+  fftw_complex* out = fftw_alloc_complex(bins);
+  const int length = static_cast<int>(n);
+  fftw_plan p = real ? fftw_plan_dft_r2c_1d(length, in, out, FFTW_ESTIMATE)
+                     : fftw_plan_dft_1d(length, reinterpret_cast<fftw_complex*>(in), out, FFTW_FORWARD, FFTW_ESTIMATE);
+  for (std::size_t i = 0; i < in_reals; ++i) in[i] = static_cast<double>(x[i]);
   fftw_execute(p);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < bins; ++i) {
     ref[2 * i] = out[i][0];
     ref[2 * i + 1] = out[i][1];
   }
@@ -345,6 +379,7 @@ bool reference_dft(const Real* x, std::size_t n, std::vector<double>& ref) {
   fftw_free(out);
   return true;
 #else
+  (void)in_reals;
   if (n > naive_reference_max) return false;
   const long double two_pi = 6.283185307179586476925286766559L;
   std::vector<long double> c(n), s(n);
@@ -353,11 +388,11 @@ bool reference_dft(const Real* x, std::size_t n, std::vector<double>& ref) {
     c[j] = std::cos(a);
     s[j] = -std::sin(a);
   }
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = 0; k < bins; ++k) {
     long double re = 0, im = 0;
     std::size_t idx = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      const long double xr = x[2 * j], xi = x[2 * j + 1];
+      const long double xr = real ? x[j] : x[2 * j], xi = real ? 0 : x[2 * j + 1];
       re += xr * c[idx] - xi * s[idx];
       im += xr * s[idx] + xi * c[idx];
       idx += k;
@@ -370,10 +405,24 @@ bool reference_dft(const Real* x, std::size_t n, std::vector<double>& ref) {
 #endif
 }
 
+// The half spectrum (bins 0 .. n/2, interleaved) of n reals in the PACK
+// layout: R(0), then R(k), I(k) for k = 1 .. (n - 1)/2, then R(n/2) for even n.
+std::vector<double> pack_layout(const std::vector<double>& half, std::size_t n) {
+  std::vector<double> packed(n);
+  packed[0] = half[0];
+  for (std::size_t k = 1; 2 * k < n; ++k) {
+    packed[2 * k - 1] = half[2 * k];
+    packed[2 * k] = half[2 * k + 1];
+  }
+  if (n % 2 == 0 && n > 1) packed[n - 1] = half[n];
+  return packed;
+}
+
+// Relative RMS error of the first `count` values of y against ref.
 template <class Real>
-double rel_rms(const Real* y, const std::vector<double>& ref, std::size_t n) {
+double rel_rms(const Real* y, const std::vector<double>& ref, std::size_t count) {
   double num = 0, den = 0;
-  for (std::size_t i = 0; i < 2 * n; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const double d = static_cast<double>(y[i]) - ref[i];
     num += d * d;
     den += ref[i] * ref[i];
@@ -436,14 +485,28 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   row r;
   r.n = n;
   const std::size_t count = static_cast<std::size_t>(n);
+  // Complex: n interleaved values in and out. Real: n reals in, n reals out
+  // in the PACK layout for us, n/2 + 1 complex values for FFTW's r2c.
+  const std::size_t in_reals = o.real ? count : 2 * count;
+  const std::size_t out_reals = o.real ? count : 2 * count;
+  const std::size_t peer_out_reals = o.real ? 2 * (count / 2 + 1) : 2 * count;
 
-  cbuffer<Real> input(count), work(count), output(count);
+  buffer<Real> input(in_reals), work(in_reals), output(peer_out_reals);
   std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  for (std::size_t i = 0; i < 2 * count; ++i) input.data()[i] = static_cast<Real>(dist(rng));
+  for (std::size_t i = 0; i < in_reals; ++i) input.data()[i] = static_cast<Real>(dist(rng));
+  // Input of a timed run: zeros in place (repeated unscaled transforms stay
+  // finite), the random input out of place (left as it is by the transforms).
+  auto prepare = [&] {
+    if (o.in_place) {
+      work.zero();
+    } else {
+      work.copy_from(input);
+    }
+  };
 
   // ---- ours: create, configure, commit, one verified compute, timing.
   DFTI_DESCRIPTOR_HANDLE handle = nullptr;
-  const int32_t precision = P::dfti, domain = DFTI_COMPLEX, dimension = 1;
+  const int32_t precision = P::dfti, domain = o.real ? DFTI_REAL : DFTI_COMPLEX, dimension = 1;
   int32_t st = dfti_create_descriptor_1d(&handle, &precision, &domain, &dimension, &n);
   r.stage = "create";
   if (st == DFTI_NO_ERROR && !o.in_place) {
@@ -451,33 +514,37 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
     st = dfti_set_value_intval(&handle, &param, &value);
     r.stage = "set";
   }
+  if (st == DFTI_NO_ERROR && o.real) {
+    const int32_t param = DFTI_PACKED_FORMAT, value = DFTI_PACK_FORMAT;
+    st = dfti_set_value_intval(&handle, &param, &value);
+  }
   if (st == DFTI_NO_ERROR) {
     st = dfti_commit_descriptor_external(&handle);
     r.stage = "commit";
   }
+  auto compute = [&]() -> int32_t {
+    if (o.real) return P::forward_real_out(&handle, work.data(), output.data());
+    return o.in_place ? P::forward(&handle, work.data()) : P::forward_out(&handle, work.data(), output.data());
+  };
   Real* const result = o.in_place ? work.data() : output.data();
   if (st == DFTI_NO_ERROR) {
     work.copy_from(input);
-    st = o.in_place ? P::forward(&handle, work.data()) : P::forward_out(&handle, work.data(), output.data());
+    st = compute();
     r.stage = "compute";
   }
   r.status = st;
   if (st == DFTI_NO_ERROR) {
     std::vector<double> ref;
-    if (reference_dft(input.data(), count, ref)) {
+    if (reference_dft(input.data(), count, o.real, ref)) {
+      if (o.real) ref = pack_layout(ref, count);
       r.have_err = true;
-      r.err = rel_rms(result, ref, count);
+      r.err = rel_rms(result, ref, out_reals);
       r.wrong = !(r.err <= error_bound(count, P::eps));  // NaN counts as wrong
     }
     if (!r.wrong) {
       int32_t seen = 0;
-      if (o.in_place) {
-        work.zero();
-        r.ours_ns = time_ns([&] { seen |= P::forward(&handle, work.data()); }, o);
-      } else {
-        work.copy_from(input);
-        r.ours_ns = time_ns([&] { seen |= P::forward_out(&handle, work.data(), output.data()); }, o);
-      }
+      prepare();
+      r.ours_ns = time_ns([&] { seen |= compute(); }, o);
       r.timing_status = seen != 0;
     }
   }
@@ -491,13 +558,9 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
     double* slots[2] = {&r.fftw_m_ns, &r.fftw_e_ns};
     for (int k = 0; k < 2; ++k) {
       // Planning with FFTW_MEASURE overwrites both arrays: fill them after.
-      typename P::plan p = P::make_plan(n, work.data(), peer_out, kinds[k]);
+      typename P::plan p = P::make_plan(o.real, n, work.data(), peer_out, kinds[k]);
       if (!p) continue;
-      if (o.in_place) {
-        work.zero();
-      } else {
-        work.copy_from(input);
-      }
+      prepare();
       *slots[k] = time_ns([&] { P::execute(p); }, o);
       P::destroy(p);
     }
@@ -506,13 +569,9 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
 #if defined(BVR_BENCH_HAVE_KISSFFT)
   if constexpr (P::has_kiss) {
     r.kiss_skipped = kiss_too_slow(n);
-    kiss_fft_cfg cfg = r.kiss_skipped ? nullptr : kiss_fft_alloc(n, 0, nullptr, nullptr);
+    kiss_fft_cfg cfg = r.kiss_skipped || o.real ? nullptr : kiss_fft_alloc(n, 0, nullptr, nullptr);
     if (cfg) {
-      if (o.in_place) {
-        work.zero();
-      } else {
-        work.copy_from(input);
-      }
+      prepare();
       auto* in = reinterpret_cast<kiss_fft_cpx*>(work.data());
       auto* out = reinterpret_cast<kiss_fft_cpx*>(peer_out);
       r.kiss_ns = time_ns([&] { kiss_fft(cfg, in, out); }, o);
@@ -525,9 +584,11 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
 
 // ---------------------------------------------------------------- printing
 
-double mflops(int32_t n, double ns) {
+// Nominal flops per transform: 5 n log2 n for a complex transform, half that
+// for a real one.
+double mflops(int32_t n, double ns, bool real) {
   const double nn = static_cast<double>(n);
-  return 5.0 * nn * std::log2(nn) / ns * 1e3;
+  return (real ? 2.5 : 5.0) * nn * std::log2(nn) / ns * 1e3;
 }
 
 std::string fmt_ns(double ns) {
@@ -547,10 +608,13 @@ std::string fmt_ns(double ns) {
 template <class Real>
 void print_section(const options& o, std::mt19937_64& rng) {
   using P = prec<Real>;
-  std::printf("\n%s precision, %s\n", P::name, o.in_place ? "in place" : "out of place");
+  // KissFFT is timed for complex transforms only.
+  const bool kiss = P::has_kiss && !o.real;
+  std::printf("\n%s precision, %s%s\n", P::name, o.real ? "real into PACK, " : "",
+              o.in_place ? "in place" : "out of place");
   std::printf("%9s  %-9s %11s %8s %8s", "n", "kind", "ours ns", "MFLOPS", "rel err");
   if constexpr (P::has_fftw) std::printf(" | %11s %7s | %11s %7s", "fftwM ns", "ours/M", "fftwE ns", "ours/E");
-  if constexpr (P::has_kiss) std::printf(" | %11s %7s", "kiss ns", "ours/K");
+  if (kiss) std::printf(" | %11s %7s", "kiss ns", "ours/K");
   std::printf(" | note\n");
   std::fflush(stdout);
 
@@ -559,12 +623,12 @@ void print_section(const options& o, std::mt19937_64& rng) {
     char err[32] = "-";
     if (r.have_err) std::snprintf(err, sizeof err, "%.1e", r.err);
     char mf[32] = "-";
-    if (r.ours_ns > 0 && n > 1) std::snprintf(mf, sizeof mf, "%.0f", mflops(n, r.ours_ns));
+    if (r.ours_ns > 0 && n > 1) std::snprintf(mf, sizeof mf, "%.0f", mflops(n, r.ours_ns, o.real));
     std::printf("%9" PRId32 "  %-9s %11s %8s %8s", n, kind_of(n), fmt_ns(r.ours_ns).c_str(), mf, err);
     if constexpr (P::has_fftw)
       std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_m_ns).c_str(),
                   fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_e_ns).c_str());
-    if constexpr (P::has_kiss)
+    if (kiss)
       std::printf(" | %11s %7s", r.kiss_skipped ? "skipped" : fmt_ns(r.kiss_ns).c_str(),
                   fmt_ratio(r.ours_ns, r.kiss_ns).c_str());
     std::printf(" | ");
@@ -639,7 +703,7 @@ void print_header(const options& o) {
   const int level = forced >= 0 && forced < detected ? forced : detected;
   const char* env = std::getenv("BVR_CPU_LEVEL");
 
-  std::printf("Brevantix benchmark: one-dimensional complex forward transforms\n");
+  std::printf("Brevantix benchmark: one-dimensional %s forward transforms\n", o.real ? "real" : "complex");
   std::printf("library:   %s\n", library_version().c_str());
   std::printf("processor: %s; level %d (%s)", cpu_model().c_str(), level, level_names[level]);
   if (env) {
@@ -658,23 +722,26 @@ void print_header(const options& o) {
 #else
   std::printf("%s (single)", fftwf_version);
 #endif
-  std::printf(": M = FFTW_MEASURE plan");
+  std::printf(": M = FFTW_MEASURE %splan", o.real ? "r2c " : "");
   if (o.fftw_time_limit > 0) std::printf(" (planning limited to %g s)", o.fftw_time_limit);
-  std::printf(", E = FFTW_ESTIMATE plan");
+  std::printf(", E = FFTW_ESTIMATE %splan", o.real ? "r2c " : "");
   any = true;
 #endif
 #if defined(BVR_BENCH_HAVE_KISSFFT)
-  std::printf("%sKissFFT (single): K, skipped where n * largest prime factor > 2^28", any ? ";\n           " : "");
-  any = true;
+  if (!o.real) {
+    std::printf("%sKissFFT (single): K, skipped where n * largest prime factor > 2^28", any ? ";\n           " : "");
+    any = true;
+  }
 #endif
   if (!any) std::printf("none found at configure time");
   std::printf("\n");
   std::printf("timing:    best of %d batches of at least %g ms each; ns = time per transform,\n", o.repetitions,
               o.min_time * 1e3);
-  std::printf("           MFLOPS = 5 n log2(n) / time in us; ours/X = our time / peer's time (below 1: faster)\n");
+  std::printf("           MFLOPS = %s n log2(n) / time in us; ours/X = our time / peer's time (below 1: faster)\n",
+              o.real ? "2.5" : "5");
   std::printf("rel err:   relative RMS error of our output against ");
 #if defined(BVR_BENCH_HAVE_FFTW3)
-  std::printf("FFTW in double precision\n");
+  std::printf("FFTW%s in double precision%s\n", o.real ? "'s r2c" : "", o.real ? ", in the PACK layout" : "");
 #else
   std::printf("a naive long-double DFT (lengths up to %zu)\n", naive_reference_max);
 #endif

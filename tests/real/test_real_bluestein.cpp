@@ -76,13 +76,7 @@ const reference_case& reference_of(int32_t n) {
 
 template <class Real>
 long double rel_rms(const std::vector<Real>& got, const std::vector<long double>& want, long double scale = 1) {
-  long double num = 0, den = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    const long double d = static_cast<long double>(got[i]) - scale * want[i];
-    num += d * d;
-    den += scale * want[i] * scale * want[i];
-  }
-  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
+  return bvr_test::rel_rms_error_real(got.data(), want, scale);
 }
 
 // One call of a build's transform with source, destination and work area

@@ -64,6 +64,20 @@ long double rel_rms_error(const T* got_interleaved, const std::vector<cld>& want
   return std::sqrt(num / den);
 }
 
+// The same for real values: sqrt(sum (got - scale want)^2 / sum (scale want)^2)
+// over want.size() elements; the plain RMS error when want is all zero.
+template <class T>
+long double rel_rms_error_real(const T* got, const std::vector<long double>& want, long double scale = 1.0L) {
+  long double num = 0, den = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const long double w = scale * want[i];
+    const long double d = static_cast<long double>(got[i]) - w;
+    num += d * d;
+    den += w * w;
+  }
+  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
+}
+
 // Bound of the relative RMS error for length n in precision T.
 template <class T>
 long double accuracy_bound(std::size_t n, long double factor = 5.0L) {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/fft_alloc.h"
+#include "engine/fft_dft_ops.h"
 #include "engine/fft_pow2_drivers.h"
 #include "engine/fft_pow2_spec.h"
 #include "engine/fft_tables.h"
@@ -81,11 +82,7 @@ struct prec<double> {
     return BVR_SFX(fft_pow2_inv_z)(src, dst, spec, work);
   }
   static void mul(const double* a, const double* b, double* out, int32_t count) {
-#if BVR_HAS_SSE3
-    fft_pointwise_mul_z(a, b, out, count);  // the SSE3 and SSSE3 builds share one copy
-#else
-    BVR_SFX(fft_pointwise_mul_z)(a, b, out, count);
-#endif
+    fft_dft_ops<double>::pointwise_mul(a, b, out, count);
   }
 };
 

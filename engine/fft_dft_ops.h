@@ -1,6 +1,7 @@
 // The complex engine routines of the including build, by precision: the
 // power-of-two drivers, the direct and Bluestein transforms, the ordered and
-// scrambled mixed-radix drivers and the by-value vector scaling, with the
+// scrambled mixed-radix drivers, the by-value vector scaling, the complex
+// zero fill and the pointwise product of Bluestein's transform, with the
 // spec type and the tags of the precision (complex first and second kind,
 // real). The complex compute entries and the real per-format kernels reach
 // the engine through it. For the per-build sources (BVR_BUILD defined).
@@ -15,6 +16,7 @@
 #include "engine/fft_pow2_drivers.h"
 #include "engine/fft_spec.h"
 #include "engine/fft_vector.h"
+#include "engine/mixed_radix/mr_bluestein.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -38,6 +40,10 @@ struct fft_dft_ops<float> {
     BVR_SFX(fft_direct_c)(src, dst, n, direction, table, work);
   }
   static void scale(float factor, float* vec, int32_t count) { BVR_SFX(fft_scale_vec_s)(factor, vec, count); }
+  static void zero(float* vec, int32_t count) { BVR_SFX(fft_zero_c)(vec, count); }
+  static void pointwise_mul(const float* a, const float* b, float* out, int32_t count) {
+    BVR_SFX(fft_pointwise_mul_c)(a, b, out, count);
+  }
   static int32_t bluestein(const fft_dft_spec_s* spec, const float* src, float* dst, int32_t n, int32_t direction,
                            void* work) {
     return BVR_SFX(fft_bluestein_c)(spec, src, dst, n, direction, work);
@@ -70,6 +76,14 @@ struct fft_dft_ops<double> {
     BVR_SFX(fft_direct_z)(src, dst, n, direction, table, work);
   }
   static void scale(double factor, double* vec, int32_t count) { BVR_SFX(fft_scale_vec_d)(factor, vec, count); }
+  static void zero(double* vec, int32_t count) { BVR_SFX(fft_zero_z)(vec, count); }
+  static void pointwise_mul(const double* a, const double* b, double* out, int32_t count) {
+#if BVR_HAS_SSE3
+    fft_pointwise_mul_z(a, b, out, count);  // one copy serves the SSE3 and SSSE3 builds
+#else
+    BVR_SFX(fft_pointwise_mul_z)(a, b, out, count);
+#endif
+  }
   static int32_t bluestein(const fft_dft_spec_d* spec, const double* src, double* dst, int32_t n, int32_t direction,
                            void* work) {
     return BVR_SFX(fft_bluestein_z)(spec, src, dst, n, direction, work);

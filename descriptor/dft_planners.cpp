@@ -54,16 +54,14 @@ int32_t create_spec(Spec*& field, int32_t (*create)(Spec**, int32_t, int32_t, in
 }
 
 // A real spec, refused while its road is missing: odd lengths that took the
-// real mixed-radix plan or, above the direct limit, the real Bluestein plan.
-// The spec is released with the plan.
+// real mixed-radix plan. The spec is released with the plan.
 template <class Spec>
 int32_t create_real_spec(Spec*& field, int32_t (*create)(Spec**, int32_t, int32_t, int32_t),
                          int32_t (*work_size)(const Spec*, int32_t*), dft_descriptor_rec* cur,
                          dft_descriptor_rec* record0) {
   const int32_t status = create_spec(field, create, work_size, cur, record0);
-  if constexpr (dft_refusals::real_odd_lengths) {
-    if (status == DFTI_NO_ERROR && field->length % 2 != 0 &&
-        (field->mixed_flag != 0 || field->length > fft_dft_direct_limit_real_odd)) {
+  if constexpr (dft_refusals::real_odd_mixed) {
+    if (status == DFTI_NO_ERROR && field->length % 2 != 0 && field->mixed_flag != 0) {
       return fail_plan(record0, DFTI_UNIMPLEMENTED);
     }
   }

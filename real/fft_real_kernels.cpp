@@ -11,6 +11,7 @@
 #include "engine/fft_alloc.h"
 #include "engine/fft_dft_ops.h"
 #include "engine/fft_dft_spec.h"
+#include "real/fft_real_bluestein.h"
 #include "real/fft_real_codelets.h"
 #include "real/fft_real_direct.h"
 #include "real/fft_real_pow2.h"
@@ -42,6 +43,11 @@ struct real_ops<float> {
     if constexpr (Fwd) BVR_SFX(fft_real_fwd_direct_s)(src, dst, n, table, work);
     else BVR_SFX(fft_real_bwd_direct_s)(src, dst, n, table, work);
   }
+  template <bool Fwd>
+  static int32_t bluestein(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+    if constexpr (Fwd) return BVR_SFX(fft_real_fwd_bluestein_s)(spec, src, dst, work);
+    else return BVR_SFX(fft_real_bwd_bluestein_s)(spec, src, dst, work);
+  }
 };
 template <>
 struct real_ops<double> {
@@ -60,6 +66,11 @@ struct real_ops<double> {
   static void direct(const double* src, double* dst, int32_t n, const fft_direct_table* table, void* work) {
     if constexpr (Fwd) BVR_SFX(fft_real_fwd_direct_d)(src, dst, n, table, work);
     else BVR_SFX(fft_real_bwd_direct_d)(src, dst, n, table, work);
+  }
+  template <bool Fwd>
+  static int32_t bluestein(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
+    if constexpr (Fwd) return BVR_SFX(fft_real_fwd_bluestein_d)(spec, src, dst, work);
+    else return BVR_SFX(fft_real_bwd_bluestein_d)(spec, src, dst, work);
   }
 };
 
@@ -160,11 +171,15 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
       ops::direct(src, dst, m, 1, spec->direct_table, w);
     }
     rops::fwd_post(dst, m, spec->split_fwd);
+  } else if (spec->mixed_flag != 0) {
+    // Commit refuses these lengths while the real mixed-radix road is missing.
+    static_assert(dft_refusals::real_odd_mixed, "real mixed-radix road present: call it here");
+    return fft_sts_unimplemented;
+  } else if (n > fft_dft_direct_limit_real_odd) {
+    // A failed inner transform leaves dst unwritten: nothing to scale.
+    const int32_t status = rops::template bluestein<true>(spec, src, dst, w);
+    if (status != fft_sts_ok) return status;
   } else {
-    if constexpr (dft_refusals::real_odd_lengths) {
-      // The engine creates no spec of these lengths.
-      if (spec->mixed_flag != 0 || n > fft_dft_direct_limit_real_odd) return fft_sts_unimplemented;
-    }
     rops::template direct<true>(src, dst, n, spec->direct_table, w);
   }
   if (spec->fwd_scale_flag != 0) ops::scale(spec->scale, dst, n);
@@ -191,10 +206,13 @@ int32_t backward_perm(const Real* in, Real* dst, const fft_dft_spec_t<Real>* spe
     } else {
       ops::direct(dst, dst, m, -1, spec->direct_table, w);
     }
+  } else if (spec->mixed_flag != 0) {
+    static_assert(dft_refusals::real_odd_mixed, "real mixed-radix road present: call it here");
+    return fft_sts_unimplemented;
+  } else if (n > fft_dft_direct_limit_real_odd) {
+    const int32_t status = rops::template bluestein<false>(spec, in, dst, w);
+    if (status != fft_sts_ok) return status;
   } else {
-    if constexpr (dft_refusals::real_odd_lengths) {
-      if (spec->mixed_flag != 0 || n > fft_dft_direct_limit_real_odd) return fft_sts_unimplemented;
-    }
     rops::template direct<false>(in, dst, n, spec->direct_table, w);
   }
   if (spec->inv_scale_flag != 0) ops::scale(spec->scale, dst, n);

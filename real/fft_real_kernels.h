@@ -33,8 +33,9 @@
 //
 // Roads, chosen from the spec: codelets for n <= 4; the real power-of-two
 // driver from 8; other even n a complex transform of n/2 points (mixed-radix,
-// direct up to 150 points, Bluestein above) between the split steps; odd n the
-// real direct transform up to 180 points.
+// direct up to 150 points, Bluestein above) between the split steps; odd n
+// without a mixed-radix plan the real direct transform up to 180 points and
+// the real Bluestein transform above.
 #pragma once
 
 #include <cstdint>

@@ -227,7 +227,7 @@ TEST(RoadCommit, FailedCommitLeavesTheDescriptorUncommitted) {
 // slots of every record and the per-format kernel pair of the packed layout
 // into its kernel slots, with a real spec per record. What commit refuses
 // (CCE data in real layout, three dimensions in real layout, odd lengths
-// that are composite or prime above 180) leaves nothing of the commit
+// with a mixed-radix plan) leaves nothing of the commit
 // behind, also not the busy flags of several users.
 TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
   using road_test::compute_fn;
@@ -270,8 +270,7 @@ TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
       {"2-D", DFTI_DOUBLE, {8, 65536}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0, pack},
       {"1-D PERM, odd composite, 4 users", DFTI_DOUBLE, {15}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 4,
        DFTI_UNIMPLEMENTED, 0},
-      {"1-D PACK, odd prime above 180", DFTI_SINGLE, {181}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1,
-       DFTI_UNIMPLEMENTED, 0},
+      {"1-D PACK, odd prime above 180", DFTI_SINGLE, {181}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0, pack},
       {"2-D with an odd composite second length", DFTI_SINGLE, {8, 9}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1,
        DFTI_UNIMPLEMENTED, 0},
       {"CCE in real layout", DFTI_DOUBLE, {8}, DFTI_COMPLEX_REAL, DFTI_CCE_FORMAT, 2, DFTI_UNIMPLEMENTED, 0},

@@ -42,14 +42,16 @@ bool odd_prime(int32_t n) {
 // 1, the even lengths and the odd primes up to 70, then the lengths that take
 // each path of the kernels: the split step over the complex direct (298),
 // mixed-radix (300) and Bluestein (302) transforms of the half length, the
-// real direct transform up to 179, powers of two.
+// real direct transform up to 179, the real Bluestein transform above it
+// (181, 453 = 3 x 151, 523, 2003), powers of two.
 std::vector<int32_t> table_lengths() {
   std::vector<int32_t> lengths;
   for (int32_t n = 1; n <= 70; ++n)
     if (n == 1 || n % 2 == 0 || odd_prime(n)) lengths.push_back(n);
-  const std::vector<int32_t> more = quick ? std::vector<int32_t>{128, 300}
-                                          : std::vector<int32_t>{96,  100, 127, 128, 150,  151,  179, 180,
-                                                                 298, 300, 302, 362, 500, 1000, 1024, 4096};
+  const std::vector<int32_t> more =
+      quick ? std::vector<int32_t>{128, 181, 300}
+            : std::vector<int32_t>{96,  100, 127, 128, 150, 151, 179, 180,  181,  298,  300,
+                                   302, 362, 453, 500, 523, 1000, 1024, 2003, 4096};
   lengths.insert(lengths.end(), more.begin(), more.end());
   return lengths;
 }
@@ -392,9 +394,8 @@ struct refused_case {
 TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
   std::vector<refused_case> cases;
   for (const int32_t precision : {DFTI_SINGLE, DFTI_DOUBLE}) {
-    // Odd composite lengths (real mixed-radix) and odd primes above 180
-    // (real Bluestein).
-    for (const int32_t n : {9, 15, 25, 175, 181, 523}) cases.push_back({precision, n, DFTI_CCS_FORMAT, true});
+    // Odd composite lengths (real mixed-radix).
+    for (const int32_t n : {9, 15, 25, 175}) cases.push_back({precision, n, DFTI_CCS_FORMAT, true});
     // The CCE format without complex storage of conjugate-even data.
     cases.push_back({precision, 8, DFTI_CCE_FORMAT, true});
   }

@@ -22,6 +22,7 @@
 #include "batch_test_support.h"
 #include "tests/road/road_support.h"
 #include "tests/support/oracle.h"
+#include "tests/support/packed_layout.h"
 
 namespace {
 
@@ -146,42 +147,10 @@ TEST(BatchRealKernels, GatherAndScatterMoveExactlyTheBlock) {
 
 // ---- The loops around the bound real transforms ----
 
-enum class layout { ccs, pack, perm, cce };
-
-const char* name_of(layout f) {
-  switch (f) {
-    case layout::ccs: return "CCS";
-    case layout::pack: return "PACK";
-    case layout::perm: return "PERM";
-    case layout::cce: return "CCE";
-  }
-  return "?";
-}
-
-bool half_complex(layout f) { return f == layout::ccs || f == layout::cce; }
-
-// The spectrum X of n real points in the layout's element order: 2·(n/2 + 1)
-// values for CCS and CCE, n for PACK and PERM.
-std::vector<long double> packed(layout f, const std::vector<cld>& X) {
-  const int32_t n = static_cast<int32_t>(X.size());
-  if (half_complex(f)) {
-    std::vector<long double> p(static_cast<std::size_t>(2 * (n / 2 + 1)));
-    for (int32_t k = 0; k <= n / 2; ++k) {
-      p[2 * k] = X[k].real();
-      p[2 * k + 1] = k == 0 || 2 * k == n ? 0.0L : X[k].imag();
-    }
-    return p;
-  }
-  std::vector<long double> p(static_cast<std::size_t>(n));
-  p[0] = X[0].real();
-  const int32_t first = f == layout::perm && n % 2 == 0 ? 2 : 1;
-  for (int32_t k = 1; 2 * k < n; ++k) {
-    p[first + 2 * (k - 1)] = X[k].real();
-    p[first + 2 * (k - 1) + 1] = X[k].imag();
-  }
-  if (n % 2 == 0) p[f == layout::perm ? 1 : n - 1] = X[n / 2].real();
-  return p;
-}
+using bvr_test::complex_pairs;
+using bvr_test::layout;
+using bvr_test::name_of;
+using bvr_test::packed;
 
 // Sequence t of length n: random reals (float values) and their spectrum.
 struct real_case {
@@ -265,7 +234,7 @@ void configure(descriptor& d, const request& q) {
 void check_batch(const request& q, int32_t count, const arrangement& arr,
                  const std::function<int32_t(double* in, const geometry& gi, double* out, const geometry& go)>& call) {
   const int32_t n = q.n, span = n + 2;
-  const bool wide = half_complex(q.format);
+  const bool wide = complex_pairs(q.format);
   const int32_t g_len = wide && (q.in_place || q.backward) ? span : n;
   const int32_t f_len = wide && (q.in_place || !q.backward) ? span : n;
   const geometry gi = place(arr, count, span), go = place(arr, count, span);

@@ -1,14 +1,12 @@
 // Batching wrappers and loops for complex transforms, single (_c) and double
 // (_z) precision, in place and out of place.
 #include <cstdint>
-#include <limits>
 
 #include "batch/fft_batch.h"
 #include "batch/fft_copy.h"
 #include "batch/fft_gather.h"
 #include "batch/fft_move.h"
 #include "services/bvr_build.h"
-#include "services/serv_mm.h"
 
 BVR_BEGIN
 
@@ -161,12 +159,7 @@ int32_t batch_loop(const real_t<P>* in, int32_t is, real_t<P>* out, int32_t os, 
   return DFTI_NO_ERROR;
 }
 
-// Work buffer of the wrappers: null when the size does not fit the
-// allocator's signed 32-bit byte count or the memory cannot be had.
-void* take_buffer(int64_t bytes) {
-  if (bytes <= 0 || bytes > std::numeric_limits<int32_t>::max()) return nullptr;
-  return serv_malloc(static_cast<uint32_t>(bytes), traits::scratch_align);
-}
+void* take_buffer(int64_t bytes) { return fft_batch_take(bytes, traits::scratch_align); }
 
 template <class P>
 int64_t wrapper_bytes(int32_t n, int32_t blocked);

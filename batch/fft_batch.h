@@ -21,9 +21,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "descriptor/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
+#include "services/serv_mm.h"
 
 #define BVR_DECLARE_BATCH_OOP(name, T)                                                                    \
   BVR_DECLARE_BUILDS(int32_t, name,                                                                       \
@@ -74,6 +76,13 @@ inline int64_t fft_batch_bytes_c(int32_t n, int32_t blocked) {
 }
 inline int64_t fft_batch_bytes_z(int32_t n, int32_t blocked) {
   return (static_cast<int64_t>(n) * blocked + 128) * 16;
+}
+
+// Work buffer of the wrappers: null when the size does not fit the
+// allocator's signed 32-bit byte count or the memory cannot be had.
+inline void* fft_batch_take(int64_t bytes, int32_t alignment) {
+  if (bytes <= 0 || bytes > std::numeric_limits<int32_t>::max()) return nullptr;
+  return serv_malloc(static_cast<uint32_t>(bytes), alignment);
 }
 
 }  // namespace bvr

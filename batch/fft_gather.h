@@ -11,6 +11,17 @@
 //
 // Widths: single precision 16, 8, 4, 2; double precision 8, 4, 2. One build
 // per processor level.
+//
+// Real double-precision sequences (fft_gather<K>_d, fft_scatter<K>_d, K = 2..8):
+// the same scheme with one double per value and a fifth argument, the buffer
+// spacing by value: element j of sequence t moves between user[t + j·s] and
+// buffer[t·spacing + j].
+//
+// Complex columns of packed real rows (fft_gather<K>_cols_d,
+// fft_scatter<K>_cols_d, K = 1..8): row j of the block starts j·s doubles
+// from the user pointer and holds the K complex values as 2K adjacent doubles;
+// complex value t of row j moves between user[j·s + 2t], user[j·s + 2t + 1]
+// and buffer complex value t·N + j.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +52,27 @@ BVR_DECLARE_SCATTER_Z(fft_scatter8_z)
 BVR_DECLARE_SCATTER_Z(fft_scatter4_z)
 BVR_DECLARE_SCATTER_Z(fft_scatter2_z)
 
+#define BVR_DECLARE_REAL_D(K)                                                                             \
+  BVR_DECLARE_BUILDS(void, fft_gather##K##_d,                                                                 \
+                     (const double* user, const int32_t* stride, const int32_t* n, int32_t spacing,           \
+                      double* buffer))                                                                        \
+  BVR_DECLARE_BUILDS(void, fft_scatter##K##_d,                                                                \
+                     (double* user, const int32_t* stride, const int32_t* n, int32_t spacing,                 \
+                      const double* buffer))                                                                  \
+  BVR_DECLARE_GATHER_Z(fft_gather##K##_cols_d)                                                                \
+  BVR_DECLARE_SCATTER_Z(fft_scatter##K##_cols_d)
+
+BVR_DECLARE_REAL_D(8)
+BVR_DECLARE_REAL_D(7)
+BVR_DECLARE_REAL_D(6)
+BVR_DECLARE_REAL_D(5)
+BVR_DECLARE_REAL_D(4)
+BVR_DECLARE_REAL_D(3)
+BVR_DECLARE_REAL_D(2)
+BVR_DECLARE_GATHER_Z(fft_gather1_cols_d)
+BVR_DECLARE_SCATTER_Z(fft_scatter1_cols_d)
+
+#undef BVR_DECLARE_REAL_D
 #undef BVR_DECLARE_GATHER_C
 #undef BVR_DECLARE_SCATTER_C
 #undef BVR_DECLARE_GATHER_Z
@@ -51,4 +83,6 @@ using fft_gather_c_fn = void(const float*, const int32_t*, const int32_t*, float
 using fft_scatter_c_fn = void(float*, const int32_t*, const int32_t*, const float*);
 using fft_gather_z_fn = void(const double*, const int32_t*, const int32_t*, double*);
 using fft_scatter_z_fn = void(double*, const int32_t*, const int32_t*, const double*);
+using fft_gather_d_fn = void(const double*, const int32_t*, const int32_t*, int32_t, double*);
+using fft_scatter_d_fn = void(double*, const int32_t*, const int32_t*, int32_t, const double*);
 }  // namespace bvr

@@ -44,6 +44,15 @@ BVR_DECLARE_REAL_DRIVER_2D(dft_driver_2d_forward_s)
 BVR_DECLARE_REAL_DRIVER_2D(dft_driver_2d_backward_s)
 BVR_DECLARE_REAL_DRIVER_2D(dft_driver_2d_forward_d)
 BVR_DECLARE_REAL_DRIVER_2D(dft_driver_2d_backward_d)
+// One real three-dimensional transform, conjugate-even side in CCS layout
+// (input, output, the three input strides, the three output strides, record
+// 0, workspace share); the multi-transform drivers of the same build call it.
+#define BVR_DECLARE_REAL_DRIVER_3D(name)                                                                          \
+  BVR_DECLARE_BUILDS(int32_t, name,                                                                               \
+                     (void* input, void* output, const int32_t* in_strides, const int32_t* out_strides,           \
+                      dft_descriptor_rec* record0, void* work))
+BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_forward_d)
+BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_backward_d)
 // The two-dimensional transforms of conjugate-even data in complex layout;
 // commit records them in record 0, nothing dispatches to them.
 BVR_DECLARE_REAL_DRIVER_2D(dft_2d_forward_s_cce)
@@ -54,6 +63,7 @@ BVR_DECLARE_REAL_DRIVER_2D(dft_2d_backward_d_cce)
 #undef BVR_DECLARE_REAL_DRIVER
 #undef BVR_DECLARE_REAL_DRIVER_OUT
 #undef BVR_DECLARE_REAL_DRIVER_2D
+#undef BVR_DECLARE_REAL_DRIVER_3D
 
 namespace bvr {
 

@@ -7,6 +7,7 @@
 // DFTI_UNIMPLEMENTED.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -347,13 +348,16 @@ TEST(RoadReal, RoundTripGivesNTimesTheInput) {
 }
 
 // Requests this version does not compute: 6 at commit, and the descriptor
-// holds nothing; or (CCS above the lengths of a direct call) 6 at compute
-// with the data untouched.
+// holds nothing; or (single-precision CCS above the lengths of a direct
+// call) 6 at compute with the data untouched. The same request in double
+// precision computes through the real driver: constant data gives n times the
+// value at frequency 0 and nothing elsewhere.
 struct refused_case {
   int32_t precision;
   int32_t n;
   int32_t format;  // packed format set before commit
   bool at_commit;
+  bool computes = false;
 };
 
 TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
@@ -365,7 +369,7 @@ TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
     cases.push_back({precision, 8, DFTI_CCE_FORMAT, true});
   }
   cases.push_back({DFTI_SINGLE, 32768, DFTI_CCS_FORMAT, false});
-  cases.push_back({DFTI_DOUBLE, 16384, DFTI_CCS_FORMAT, false});
+  cases.push_back({DFTI_DOUBLE, 16384, DFTI_CCS_FORMAT, false, true});
   for (const refused_case& c : cases) {
     SCOPED_TRACE(std::string(c.precision == DFTI_SINGLE ? "single" : "double") + " n=" + std::to_string(c.n) +
                  " format " + std::to_string(c.format));
@@ -378,6 +382,15 @@ TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
       return c.precision == DFTI_SINGLE ? exports_of(float{}).forward(&d.h, reinterpret_cast<float*>(data.data()))
                                         : exports_of(double{}).forward(&d.h, data.data());
     };
+    if (c.computes) {
+      ASSERT_EQ(d.commit(), 0);
+      ASSERT_EQ(compute(), 0);
+      EXPECT_EQ(data[0], 0.25 * c.n);
+      double rest = 0;
+      for (int32_t k = 1; k < c.n + 2; ++k) rest = std::max(rest, std::abs(data[static_cast<std::size_t>(k)]));
+      EXPECT_LE(rest, 1e-9);
+      continue;
+    }
     road_test::expect_unimplemented(d, c.at_commit, compute);
     EXPECT_EQ(data, copy);
   }

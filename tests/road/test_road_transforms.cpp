@@ -170,6 +170,7 @@ struct refused_case {
   int32_t stride;      // stride of dimension 0
   int32_t ordering;
   bool at_commit;  // refused at commit (else at compute)
+  bool complex_storage = false;  // conjugate-even data in complex layout
 };
 
 TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
@@ -183,7 +184,8 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
       {"real odd composite, single", DFTI_SINGLE, DFTI_REAL, {175}, 1, 1, DFTI_ORDERED, true},
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
       {"real CCS above the direct-call limit", DFTI_SINGLE, DFTI_REAL, {16384}, 1, 1, DFTI_ORDERED, false},
-      {"real two dimensions", DFTI_DOUBLE, DFTI_REAL, {8, 6}, 1, 1, DFTI_ORDERED, false},
+      // In place with complex storage: the conjugate-even drivers.
+      {"real two dimensions, complex storage", DFTI_DOUBLE, DFTI_REAL, {8, 6}, 1, 1, DFTI_ORDERED, false, true},
       {"real, two transforms", DFTI_SINGLE, DFTI_REAL, {8}, 2, 1, DFTI_ORDERED, false},
   };
   for (const refused_case& c : cases) {
@@ -192,6 +194,9 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
     ASSERT_EQ(d.status, 0);
     ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, c.transforms), 0);
     ASSERT_EQ(d.set_int(DFTI_ORDERING, c.ordering), 0);
+    if (c.complex_storage) {
+      ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
+    }
     if (c.stride != 1) {
       std::vector<int32_t> strides(c.lengths.size() + 1, 1);
       strides[0] = 0;

@@ -1,0 +1,444 @@
+// Real transforms that the multi-transform and multi-dimensional drivers
+// compute, through the exports: one-dimensional transforms above the lengths
+// of a direct call, batches of one-dimensional transforms with distances,
+// interleaved, strided and reversed sequences, two-dimensional transforms in
+// each packed layout, and three-dimensional transforms out of place with
+// conjugate-even data in complex storage. Every case runs forward and
+// backward, in place and out of place where the layout allows it, against a
+// long-double reference mapped into the layout; the places of the arrays that
+// the layout does not use must keep their contents, and an out-of-place input
+// must come back unchanged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "road_support.h"
+#include "tests/support/oracle.h"
+#include "tests/support/packed_layout.h"
+
+namespace {
+
+using bvr_test::cld;
+using bvr_test::layout;
+using road_test::descriptor;
+
+#ifdef BVR_ROAD_REAL_MULTI_QUICK
+constexpr bool quick = true;
+#else
+constexpr bool quick = false;
+#endif
+
+// ---- The problem: lengths, layout and the placement of every element ----
+
+struct problem {
+  std::vector<int32_t> n;  // lengths, dimension 0 first
+  layout format;
+  int32_t count = 1;
+  // Strides per dimension and distance, in reals, of the real side and of
+  // the conjugate-even side (in place the real side's serve both).
+  std::vector<int32_t> real_stride, packed_stride;
+  int32_t real_distance = 0, packed_distance = 0;
+  double backward_scale = 1.0;
+  std::string what;
+};
+
+int64_t points(const problem& p) {
+  int64_t total = 1;
+  for (const int32_t v : p.n) total *= v;
+  return total;
+}
+
+// The conjugate-even side is n0 + 2 reals per row in CCS layout (CCS format
+// and complex storage), n0 otherwise.
+bool ccs_like(layout f) { return f == layout::ccs || f == layout::cce; }
+
+// One place of a layout: its offset within a transform, and its expected
+// value when it has one (free places may hold anything).
+struct place {
+  int64_t offset;
+  bool has_value;
+  long double value;
+};
+
+// The full complex spectrum X of real data x (dimension 0 fastest), computed
+// one dimension at a time with the long-double reference.
+std::vector<cld> spectrum(const std::vector<int32_t>& n, const std::vector<long double>& x) {
+  std::vector<cld> X(x.begin(), x.end());
+  int64_t inner = 1;
+  const int64_t total = static_cast<int64_t>(x.size());
+  for (const int32_t len : n) {
+    const int64_t outer = total / (inner * len);
+    std::vector<cld> line(static_cast<std::size_t>(len));
+    for (int64_t o = 0; o < outer; ++o) {
+      for (int64_t i = 0; i < inner; ++i) {
+        const int64_t base = o * inner * len + i;
+        for (int32_t j = 0; j < len; ++j) line[static_cast<std::size_t>(j)] = X[static_cast<std::size_t>(base + j * inner)];
+        const std::vector<cld> L = bvr_test::reference_dft(line, -1);
+        for (int32_t j = 0; j < len; ++j) X[static_cast<std::size_t>(base + j * inner)] = L[static_cast<std::size_t>(j)];
+      }
+    }
+    inner *= len;
+  }
+  return X;
+}
+
+// The real side: element (j0, j1, j2) at sum j_k s_k.
+std::vector<place> real_places(const problem& p, const std::vector<int32_t>& s, const std::vector<long double>& x) {
+  std::vector<place> out;
+  const int32_t n0 = p.n[0];
+  const int32_t n1 = p.n.size() > 1 ? p.n[1] : 1;
+  const int32_t n2 = p.n.size() > 2 ? p.n[2] : 1;
+  for (int32_t j2 = 0; j2 < n2; ++j2)
+    for (int32_t j1 = 0; j1 < n1; ++j1)
+      for (int32_t j0 = 0; j0 < n0; ++j0) {
+        const int64_t off = int64_t{j0} * s[0] + (p.n.size() > 1 ? int64_t{j1} * s[1] : 0) +
+                            (p.n.size() > 2 ? int64_t{j2} * s[2] : 0);
+        out.push_back({off, true, x[static_cast<std::size_t>((int64_t{j2} * n1 + j1) * n0 + j0)]});
+      }
+  return out;
+}
+
+// A packed sequence of length n along one stride: the layout's values at
+// positions 0 .. size-1 and, in the CCS layout, free places up to n + 2.
+void packed_line(layout f, const std::vector<cld>& X, int64_t start, int64_t stride, std::vector<place>& out) {
+  const int32_t n = static_cast<int32_t>(X.size());
+  const std::vector<long double> v = bvr_test::packed(f == layout::cce ? layout::ccs : f, X);
+  const int32_t len = ccs_like(f) ? n + 2 : n;
+  for (int32_t i = 0; i < len; ++i) {
+    const bool has = i < static_cast<int32_t>(v.size());
+    out.push_back({start + i * stride, has, has ? v[static_cast<std::size_t>(i)] : 0});
+  }
+}
+
+// The conjugate-even side of one transform.
+std::vector<place> packed_places(const problem& p, const std::vector<int32_t>& s, const std::vector<cld>& X) {
+  std::vector<place> out;
+  const int32_t n0 = p.n[0];
+  // One dimension, or two with one row (only the row transform runs).
+  if (p.n.size() == 1 || (p.n.size() == 2 && p.n[1] == 1)) {
+    packed_line(p.format, X, 0, s[0], out);
+    return out;
+  }
+  const int32_t n1 = p.n[1];
+  if (p.n.size() == 3) {
+    // Complex values k0 = 0 .. n0/2 of every (k1, k2); the last real of an
+    // odd-length row is free.
+    const int32_t n2 = p.n[2];
+    for (int32_t k2 = 0; k2 < n2; ++k2)
+      for (int32_t k1 = 0; k1 < n1; ++k1) {
+        const int64_t row = int64_t{k1} * s[1] + int64_t{k2} * s[2];
+        for (int32_t k0 = 0; k0 <= n0 / 2; ++k0) {
+          const cld v = X[static_cast<std::size_t>((int64_t{k2} * n1 + k1) * n0 + k0)];
+          out.push_back({row + int64_t{2 * k0} * s[0], true, v.real()});
+          out.push_back({row + int64_t{2 * k0 + 1} * s[0], true, v.imag()});
+        }
+        if (n0 % 2 == 1) out.push_back({row + int64_t{n0 + 1} * s[0], false, 0});
+      }
+    return out;
+  }
+  // Two dimensions: columns 0 and P hold the packed transforms along
+  // dimension 1 of frequencies 0 and n0/2; the complex values 1 .. q of every
+  // row lie at h + 2t. Rows span n0 + 2 reals and there are n1 + 2 rows in
+  // the CCS layout; the places no column uses are free.
+  const bool ccs = ccs_like(p.format);
+  const bool even = n0 % 2 == 0;
+  const int32_t r = ccs ? n0 + 2 : n0;
+  const int32_t rows = ccs ? n1 + 2 : n1;
+  const int32_t col_p = ccs ? n0 : (p.format == layout::perm ? 1 : n0 - 1);
+  const int32_t h = ccs ? 2 : (p.format == layout::perm && even ? 2 : 1);
+  const int32_t q = (n0 - 1) / 2;
+  std::vector<bool> taken(static_cast<std::size_t>(r) * rows, false);
+  auto column = [&](int32_t pos, int32_t k0) {
+    std::vector<cld> line(static_cast<std::size_t>(n1));
+    for (int32_t k1 = 0; k1 < n1; ++k1) line[static_cast<std::size_t>(k1)] = X[static_cast<std::size_t>(int64_t{k1} * n0 + k0)];
+    std::vector<place> col;
+    packed_line(p.format, line, int64_t{pos} * s[0], s[1], col);
+    for (std::size_t j = 0; j < col.size(); ++j) taken[j * r + pos] = true;
+    out.insert(out.end(), col.begin(), col.end());
+  };
+  column(0, 0);
+  if (even && n0 > 1) column(col_p, n0 / 2);
+  for (int32_t k1 = 0; k1 < n1; ++k1)
+    for (int32_t t = 0; t < q; ++t) {
+      const cld v = X[static_cast<std::size_t>(int64_t{k1} * n0 + t + 1)];
+      const int64_t row = int64_t{k1} * s[1];
+      out.push_back({row + int64_t{h + 2 * t} * s[0], true, v.real()});
+      out.push_back({row + int64_t{h + 2 * t + 1} * s[0], true, v.imag()});
+      taken[static_cast<std::size_t>(k1) * r + h + 2 * t] = taken[static_cast<std::size_t>(k1) * r + h + 2 * t + 1] = true;
+    }
+  for (int32_t k1 = 0; k1 < rows; ++k1)
+    for (int32_t i = 0; i < r; ++i)
+      if (!taken[static_cast<std::size_t>(k1) * r + i]) out.push_back({int64_t{k1} * s[1] + int64_t{i} * s[0], false, 0});
+  return out;
+}
+
+// ---- Running a problem through the exports ----
+
+template <class Real>
+struct exports;
+template <>
+struct exports<double> {
+  static constexpr int32_t precision = DFTI_DOUBLE;
+  static int32_t fwd(DFTI_DESCRIPTOR_HANDLE* h, double* a) { return dfti_compute_forward_d(h, a); }
+  static int32_t bwd(DFTI_DESCRIPTOR_HANDLE* h, double* a) { return dfti_compute_backward_d(h, a); }
+  static int32_t fwd_out(DFTI_DESCRIPTOR_HANDLE* h, double* a, double* b) { return dfti_compute_forward_d_out(h, a, b); }
+  static int32_t bwd_out(DFTI_DESCRIPTOR_HANDLE* h, double* a, double* b) {
+    return dfti_compute_backward_d_out(h, a, b);
+  }
+};
+
+// Sets the layout of the conjugate-even side.
+void set_layout(descriptor& d, layout f) {
+  switch (f) {
+    case layout::ccs: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_CCS_FORMAT), 0); break;
+    case layout::pack: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_PACK_FORMAT), 0); break;
+    case layout::perm: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_PERM_FORMAT), 0); break;
+    case layout::cce: EXPECT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0); break;
+  }
+}
+
+// The places of all transforms of one side, each transform `distance` further.
+std::vector<place> all_transforms(const std::vector<place>& one, int32_t count, int32_t distance) {
+  std::vector<place> all;
+  for (int32_t t = 0; t < count; ++t)
+    for (const place& q : one) all.push_back({q.offset + int64_t{t} * distance, q.has_value, q.value});
+  return all;
+}
+
+// The strides vector of a descriptor: the offset, then one stride per dimension.
+std::vector<int32_t> strides_of(int64_t offset, const std::vector<int32_t>& s) {
+  std::vector<int32_t> v{static_cast<int32_t>(offset)};
+  v.insert(v.end(), s.begin(), s.end());
+  return v;
+}
+
+template <class Real>
+Real filler(int64_t i) {
+  return static_cast<Real>(1000 + (i % 97));
+}
+
+// Runs `p` in one direction and placement; returns the worst relative error
+// (or fails the test on a status, a changed gap or a changed input).
+template <class Real>
+void run(const problem& p, bool forward, bool in_place) {
+  SCOPED_TRACE(p.what + (forward ? " forward" : " backward") + (in_place ? " in place" : " out of place"));
+  const int64_t total = points(p);
+  const std::vector<long double> x = bvr_test::random_real(static_cast<std::size_t>(total), 77u + static_cast<unsigned>(total));
+  std::vector<long double> xr(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) xr[i] = static_cast<float>(x[i]);
+  const std::vector<cld> X = spectrum(p.n, xr);
+
+  const std::vector<int32_t>& in_s = in_place ? p.real_stride : (forward ? p.real_stride : p.packed_stride);
+  const std::vector<int32_t>& out_s = in_place ? p.real_stride : (forward ? p.packed_stride : p.real_stride);
+  const int32_t in_d = in_place ? p.real_distance : (forward ? p.real_distance : p.packed_distance);
+  const int32_t out_d = in_place ? p.real_distance : (forward ? p.packed_distance : p.real_distance);
+
+  std::vector<place> real_side = real_places(p, forward ? in_s : out_s, xr);
+  std::vector<place> packed_side = packed_places(p, forward ? out_s : in_s, X);
+  const std::vector<place> ins = all_transforms(forward ? real_side : packed_side, p.count, in_d);
+  const std::vector<place> outs = all_transforms(forward ? packed_side : real_side, p.count, out_d);
+  // Backward results are the input times the number of points and the scale.
+  const long double gain = forward ? 1.0L : static_cast<long double>(total) * p.backward_scale;
+
+  // Offsets that put the lowest place of each array at its start.
+  auto lowest = [](const std::vector<place>& v) {
+    int64_t m = 0;
+    for (const place& q : v) m = std::min(m, q.offset);
+    return -m;
+  };
+  auto extent = [](const std::vector<place>& v, int64_t base) {
+    int64_t m = 0;
+    for (const place& q : v) m = std::max(m, q.offset + base + 1);
+    return m;
+  };
+  std::vector<place> both = ins;
+  if (in_place) both.insert(both.end(), outs.begin(), outs.end());
+  const int64_t in_off = lowest(both);
+  const int64_t out_off = in_place ? in_off : lowest(outs);
+  const int64_t in_size = extent(both, in_off) + 3;
+  const int64_t out_size = in_place ? in_size : extent(outs, out_off) + 3;
+
+  descriptor d(exports<Real>::precision, DFTI_REAL, p.n);
+  ASSERT_EQ(d.status, 0);
+  set_layout(d, p.format);
+  ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, p.count), 0);
+  ASSERT_EQ(d.set_vec(DFTI_INPUT_STRIDES, strides_of(in_off, in_s)), 0);
+  ASSERT_EQ(d.set_vec(DFTI_OUTPUT_STRIDES, strides_of(out_off, out_s)), 0);
+  ASSERT_EQ(d.set_int(DFTI_INPUT_DISTANCE, in_d), 0);
+  ASSERT_EQ(d.set_int(DFTI_OUTPUT_DISTANCE, out_d), 0);
+  if (!in_place) {
+    ASSERT_EQ(d.set_int(DFTI_PLACEMENT, DFTI_NOT_INPLACE), 0);
+  }
+  if (p.backward_scale != 1.0) {
+    ASSERT_EQ(d.set_double(DFTI_BACKWARD_SCALE, p.backward_scale), 0);
+  }
+  ASSERT_EQ(d.commit(), 0);
+
+  bvr_test::canary_buffer<Real> in(static_cast<std::size_t>(in_size));
+  bvr_test::canary_buffer<Real> out_buf(static_cast<std::size_t>(in_place ? 1 : out_size));
+  Real* const a = in.data();
+  Real* const b = in_place ? a : out_buf.data();
+  for (int64_t i = 0; i < in_size; ++i) a[i] = filler<Real>(i);
+  if (!in_place)
+    for (int64_t i = 0; i < out_size; ++i) b[i] = filler<Real>(i + 7);
+  // Free places of a backward input hold NaN: nothing may read them.
+  for (const place& q : ins)
+    a[q.offset + in_off] = q.has_value ? static_cast<Real>(q.value) : std::numeric_limits<Real>::quiet_NaN();
+  const std::vector<Real> input_copy(a, a + in_size);
+  const std::vector<Real> output_before(b, b + out_size);
+
+  const int32_t status = in_place ? (forward ? exports<Real>::fwd(&d.h, a) : exports<Real>::bwd(&d.h, a))
+                                  : (forward ? exports<Real>::fwd_out(&d.h, a, b) : exports<Real>::bwd_out(&d.h, a, b));
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(in.guards_intact());
+  if (!in_place) {
+    EXPECT_TRUE(out_buf.guards_intact());
+    EXPECT_EQ(std::memcmp(input_copy.data(), a, static_cast<std::size_t>(in_size) * sizeof(Real)), 0)
+        << "input changed";
+  }
+
+  // Values against the reference; places outside both layouts unchanged.
+  std::vector<char> used(static_cast<std::size_t>(out_size), 0);
+  long double num = 0, den = 0;
+  for (const place& q : outs) {
+    used[static_cast<std::size_t>(q.offset + out_off)] = 1;
+    if (!q.has_value) continue;
+    const long double want = q.value * gain;
+    const long double diff = static_cast<long double>(b[q.offset + out_off]) - want;
+    num += diff * diff;
+    den += want * want;
+  }
+  if (in_place) {
+    for (const place& q : ins) used[static_cast<std::size_t>(q.offset + in_off)] = 1;
+  }
+  int64_t changed = 0;
+  for (int64_t i = 0; i < out_size; ++i) {
+    if (!used[static_cast<std::size_t>(i)] && std::memcmp(&b[i], &output_before[static_cast<std::size_t>(i)], sizeof(Real)) != 0) {
+      ++changed;
+    }
+  }
+  EXPECT_EQ(changed, 0) << "places outside the layout written";
+  const long double err = den == 0 ? std::sqrt(num) : std::sqrt(num / den);
+  EXPECT_LE(err, bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(total), 8.0L));
+}
+
+// Forward and backward, in place (not with complex storage, whose in-place
+// calls belong to the conjugate-even drivers) and out of place.
+template <class Real>
+void run_all(const problem& p) {
+  for (const bool forward : {true, false}) {
+    if (p.format != layout::cce) run<Real>(p, forward, true);
+    run<Real>(p, forward, false);
+  }
+}
+
+int32_t packed_len(layout f, int32_t n) { return ccs_like(f) ? n + 2 : n; }
+
+// ---- The cases ----
+
+TEST(RoadRealMulti, OneDimensionAboveTheDirectCallLengths) {
+  const std::vector<int32_t> lengths = quick ? std::vector<int32_t>{5000} : std::vector<int32_t>{5000, 10000, 65536};
+  for (const int32_t n : lengths) {
+    problem p{{n}, layout::ccs, 1, {1}, {1}, 0, 0, 1.0, "n=" + std::to_string(n)};
+    run_all<double>(p);
+  }
+}
+
+TEST(RoadRealMulti, OneDimensionalBatches) {
+  const std::vector<int32_t> counts = quick ? std::vector<int32_t>{3, 9} : std::vector<int32_t>{3, 9, 21, 64, 79};
+  const std::vector<int32_t> lengths = quick ? std::vector<int32_t>{10, 31} : std::vector<int32_t>{10, 31, 64};
+  for (const layout f : bvr_test::all_layouts)
+    for (const int32_t count : counts)
+      for (const int32_t n : lengths) {
+        const int32_t len = packed_len(f, n);
+        const std::string tag = std::string(bvr_test::name_of(f)) + " n=" + std::to_string(n) + " count=" +
+                                std::to_string(count);
+        // Distances with a gap, interleaved, stride 3, stride -2 (the
+        // sequence runs down from its start).
+        const std::vector<problem> shapes = {
+            {{n}, f, count, {1}, {1}, n + 3, len + 5, 1.0, tag + " distances"},
+            {{n}, f, count, {count}, {count}, 1, 1, 1.0, tag + " interleaved"},
+            {{n}, f, count, {3}, {3}, 3 * len + 1, 3 * len + 2, 1.0, tag + " stride 3"},
+            {{n}, f, count, {-2}, {-2}, 2 * len + 1, 2 * len + 1, 1.0, tag + " stride -2"},
+        };
+        for (const problem& p : shapes) run_all<double>(p);
+      }
+}
+
+TEST(RoadRealMulti, TwoDimensions) {
+  const std::vector<std::vector<int32_t>> sizes =
+      quick ? std::vector<std::vector<int32_t>>{{8, 6}, {7, 5}, {1, 8}, {8, 1}}
+            : std::vector<std::vector<int32_t>>{{8, 6}, {7, 5}, {8, 5}, {7, 6}, {64, 32},
+                                                {1, 8}, {2, 8}, {8, 1}, {100, 40}};
+  for (const layout f : bvr_test::all_layouts)
+    for (const std::vector<int32_t>& n : sizes) {
+      const int32_t r = packed_len(f, n[0]);
+      const std::string tag = std::string(bvr_test::name_of(f)) + " " + std::to_string(n[0]) + "x" +
+                              std::to_string(n[1]);
+      const int32_t rows = ccs_like(f) ? n[1] + 2 : n[1];
+      // Unit rows; strided rows with padded row pitches; two transforms
+      // with a scale of the backward direction.
+      const std::vector<problem> shapes = {
+          {n, f, 1, {1, r}, {1, r}, 0, 0, 1.0, tag + " rows"},
+          {n, f, 1, {2, 2 * r + 1}, {3, 3 * r + 2}, 0, 0, 1.0, tag + " strided"},
+          {n, f, 2, {1, n[0] + 1}, {1, r + 1}, (n[0] + 1) * rows + 3, (r + 1) * rows + 5,
+           1.0 / (n[0] * n[1]), tag + " two transforms"},
+      };
+      for (problem p : shapes) {
+        // In place both sides share the strides: give the real side the
+        // conjugate-even side's row pitch.
+        if (f != layout::cce) {
+          problem q = p;
+          q.real_stride = q.packed_stride;
+          q.real_distance = q.packed_distance;
+          for (const bool forward : {true, false}) run<double>(q, forward, true);
+        }
+        for (const bool forward : {true, false}) run<double>(p, forward, false);
+      }
+    }
+}
+
+TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
+  for (const std::vector<int32_t>& n : {std::vector<int32_t>{4, 3, 5}, std::vector<int32_t>{6, 5, 7}})
+    for (const int32_t count : {1, 2}) {
+      const int32_t len = n[0] + 2;
+      const std::string tag = std::to_string(n[0]) + "x" + std::to_string(n[1]) + "x" + std::to_string(n[2]) +
+                              " count=" + std::to_string(count);
+      const std::vector<problem> shapes = {
+          {n, layout::cce, count, {1, n[0], n[0] * n[1]}, {1, len, len * n[1]}, n[0] * n[1] * n[2],
+           len * n[1] * n[2], 1.0, tag + " unit"},
+          {n, layout::cce, count, {2, 2 * n[0] + 1, (2 * n[0] + 1) * n[1]}, {1, len + 1, (len + 1) * n[1] + 3},
+           (2 * n[0] + 1) * n[1] * n[2] + 1, ((len + 1) * n[1] + 3) * n[2] + 7, 1.0 / (n[0] * n[1] * n[2]),
+           tag + " strided, scaled"},
+      };
+      for (const problem& p : shapes)
+        for (const bool forward : {true, false}) run<double>(p, forward, false);
+    }
+}
+
+// In-place calls with conjugate-even data in complex storage belong to the
+// conjugate-even drivers, which this version does not provide: 6, and the
+// data untouched.
+TEST(RoadRealMulti, InPlaceComplexStorageStillRefuses) {
+  for (const std::vector<int32_t>& n : {std::vector<int32_t>{8, 6}, std::vector<int32_t>{16}}) {
+    descriptor d(DFTI_DOUBLE, DFTI_REAL, n);
+    ASSERT_EQ(d.status, 0);
+    set_layout(d, layout::cce);
+    ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, 2), 0);
+    ASSERT_EQ(d.set_int(DFTI_INPUT_DISTANCE, 200), 0);
+    ASSERT_EQ(d.set_int(DFTI_OUTPUT_DISTANCE, 200), 0);
+    std::vector<double> data(400, 0.25);
+    const std::vector<double> copy = data;
+    road_test::expect_unimplemented(d, false, [&] { return dfti_compute_forward_d(&d.h, data.data()); });
+    EXPECT_EQ(data, copy);
+  }
+}
+
+}  // namespace

@@ -167,12 +167,11 @@ struct array2d {
 };
 
 // Flips the sign bit: a negation that keeps every other bit, NaNs included.
-float negated(float v) {
+void negate_into(void* dst, const void* src) {
   uint32_t u;
-  std::memcpy(&u, &v, 4);
+  std::memcpy(&u, src, 4);
   u ^= 0x80000000u;
-  std::memcpy(&v, &u, 4);
-  return v;
+  std::memcpy(dst, &u, 4);
 }
 
 // A column callback that negates its column and fails at one call, counting
@@ -184,7 +183,7 @@ int32_t negate_column(void* in, void* out, dft_descriptor_rec*, void*) {
   if (++g_negate.calls == g_negate.fail_at) return DFTI_BVR_INTERNAL_ERROR;
   const float* x = static_cast<const float*>(in);
   float* y = static_cast<float*>(out);
-  for (int j = 0; j < 2 * g_negate.n; ++j) y[j] = negated(x[j]);
+  for (int j = 0; j < 2 * g_negate.n; ++j) negate_into(&y[j], &x[j]);
   return DFTI_NO_ERROR;
 }
 
@@ -299,9 +298,8 @@ TEST(BatchColsS, BlocksRemaindersAndFailures) {
       for (int32_t t = 0; t < c.written; ++t) {
         for (int32_t j = 0; j < n1; ++j) {
           for (const int w : {0, 1}) {
-            const float v = negated(in.at(a + 2 * t + w, j));
             const auto pos = reinterpret_cast<unsigned char*>(&out.at(b + 2 * t + w, j)) - out.store.raw().data();
-            std::memcpy(&want[pos], &v, 4);
+            negate_into(&want[pos], &in.at(a + 2 * t + w, j));
           }
         }
       }

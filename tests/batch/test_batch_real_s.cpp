@@ -208,12 +208,15 @@ TEST(BatchRealS, TransformsEverySequenceInEveryLayout) {
                   int32_t checked = forward ? n_out : n;
                   if (forward && ccs_like(f) && n % 2 == 1) {
                     checked = n + 1;
-                    const float last = out.at(t, n + 1);
+                    // Compared as bits: a float load on the x87 unit would
+                    // quieten a signalling NaN.
+                    uint32_t last = 0, before = 0;
+                    std::memcpy(&last, &out.at(t, n + 1), 4);
+                    std::memcpy(&before, &out_before[out.byte_of(t, n + 1)], 4);
                     if (in_place) {
-                      EXPECT_EQ(std::memcmp(&last, &out_before[out.byte_of(t, n + 1)], 4), 0)
-                          << "sequence " << t << ": the unwritten float changed";
+                      EXPECT_EQ(last, before) << "sequence " << t << ": the unwritten float changed";
                     } else {
-                      EXPECT_EQ(last, 0.0f) << "sequence " << t << ": the unwritten float is not zeroed";
+                      EXPECT_EQ(last, 0u) << "sequence " << t << ": the unwritten float is not zeroed";
                     }
                   }
                   long double num = 0, den = 0;

@@ -145,26 +145,8 @@ TEST(BatchGatherS, ColumnKernelsMoveComplexColumnsLikeAPlainLoop) {
 bvr::fft_cols_2d_s_fn* const cols_builds[5] = BVR_BUILD_TABLE(fft_cols_2d_s);
 
 // A two-dimensional real array of N0 x N1 floats: element (i0, i1) at
-// i0·d + i1·s from `origin` within a canary-filled store.
-struct array2d {
-  int32_t d, s;
-  int64_t origin;
-  byte_array store;
-  array2d(int32_t n0, int32_t n1, int32_t d_, int32_t s_, unsigned seed)
-      : d(d_), s(s_), origin(0), store(1, 4, 0, seed) {
-    int64_t lo = 0, hi = 0;
-    for (const int64_t i0 : {int64_t{0}, int64_t{n0} - 1}) {
-      for (const int64_t i1 : {int64_t{0}, int64_t{n1} - 1}) {
-        lo = std::min(lo, i0 * d + i1 * s);
-        hi = std::max(hi, i0 * d + i1 * s + 1);
-      }
-    }
-    store = byte_array(hi - lo, 4, 0, seed);
-    origin = -lo;
-  }
-  float* base() { return reinterpret_cast<float*>(store.elem(origin)); }
-  float& at(int64_t i0, int64_t i1) { return base()[i0 * d + i1 * s]; }
-};
+// i0·d + i1·s.
+using array2d = batch_test::strided_floats;
 
 // Flips the sign bit: a negation that keeps every other bit, NaNs included.
 void negate_into(void* dst, const void* src) {
@@ -218,8 +200,8 @@ TEST(BatchColsS, ColumnPassTransformsEveryComplexColumn) {
                          std::to_string(sh.n1) + " d " + std::to_string(st.d_in) + "/" + std::to_string(st.d_out) +
                          " s " + std::to_string(st.s_in) + "/" + std::to_string(st.s_out) + " a " +
                          std::to_string(a) + (forward ? " forward" : " backward"));
-            array2d in(rowlen, sh.n1, st.d_in, st.s_in, 21);
-            array2d out_store(rowlen, sh.n1, st.d_out, st.s_out, 22);
+            array2d in(rowlen, st.d_in, sh.n1, st.s_in, 21);
+            array2d out_store(rowlen, st.d_out, sh.n1, st.s_out, 22);
             array2d& out = st.in_place ? in : out_store;
             const int32_t b = st.in_place ? a : 3 - a;
             for (int32_t i0 = 0; i0 < rowlen; ++i0) {
@@ -246,7 +228,7 @@ TEST(BatchColsS, ColumnPassTransformsEveryComplexColumn) {
                 got[2 * j] = out.at(b + 2 * t, j);
                 got[2 * j + 1] = out.at(b + 2 * t + 1, j);
                 for (const int w : {0, 1}) {
-                  const auto pos = reinterpret_cast<unsigned char*>(&out.at(b + 2 * t + w, j)) - out.store.raw().data();
+                  const auto pos = out.byte_of(b + 2 * t + w, j);
                   std::memcpy(&expect_bytes[pos], &got[2 * j + w], 4);
                 }
               }
@@ -283,8 +265,8 @@ TEST(BatchColsS, BlocksRemaindersAndFailures) {
                    " fail at " + std::to_string(c.fail_at));
       const int32_t rowlen = 2 * c.q + 3;
       const int32_t s_in = rowlen * c.d, s_out = -(rowlen + 1);
-      array2d in(rowlen, n1, c.d, s_in, 31);
-      array2d out(rowlen, n1, 1, s_out, 32);
+      array2d in(rowlen, c.d, n1, s_in, 31);
+      array2d out(rowlen, 1, n1, s_out, 32);
       const std::vector<unsigned char> in_before = in.store.raw();
       const std::vector<unsigned char> out_before = out.store.raw();
       g_negate = {0, c.fail_at, n1};
@@ -298,7 +280,7 @@ TEST(BatchColsS, BlocksRemaindersAndFailures) {
       for (int32_t t = 0; t < c.written; ++t) {
         for (int32_t j = 0; j < n1; ++j) {
           for (const int w : {0, 1}) {
-            const auto pos = reinterpret_cast<unsigned char*>(&out.at(b + 2 * t + w, j)) - out.store.raw().data();
+            const auto pos = out.byte_of(b + 2 * t + w, j);
             negate_into(&want[pos], &in.at(a + 2 * t + w, j));
           }
         }

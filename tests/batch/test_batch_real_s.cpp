@@ -110,25 +110,10 @@ struct real_descriptor {
 };
 
 // One side of a call: element j of sequence t at float t·distance + j·stride
-// from the side's pointer, for j below `len`, inside a random-filled store.
-struct side {
-  int32_t stride, distance;
-  int64_t origin = 0;
-  byte_array store{1, 4, 0, 1};
-  side(int32_t s, int32_t dist, int32_t count, int32_t len, unsigned seed) : stride(s), distance(dist) {
-    int64_t lo = 0, hi = 1;
-    for (const int64_t t : {int64_t{0}, int64_t{count} - 1}) {
-      for (const int64_t j : {int64_t{0}, int64_t{len} - 1}) {
-        lo = std::min(lo, t * dist + j * s);
-        hi = std::max(hi, t * dist + j * s + 1);
-      }
-    }
-    store = byte_array(hi - lo, 4, 4, seed);
-    origin = -lo;
-  }
-  float* base() { return reinterpret_cast<float*>(store.elem(origin)); }
-  float& at(int64_t t, int64_t j) { return base()[t * distance + j * stride]; }
-  std::ptrdiff_t byte_of(int64_t t, int64_t j) { return reinterpret_cast<unsigned char*>(&at(t, j)) - store.raw().data(); }
+// from base(), for j below the side's length.
+struct side : batch_test::strided_floats {
+  side(int32_t stride, int32_t distance, int32_t count, int32_t len, unsigned seed)
+      : strided_floats(count, distance, len, stride, seed, 4) {}
 };
 
 struct arrangement {

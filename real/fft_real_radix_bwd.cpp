@@ -26,6 +26,8 @@ namespace {
 
 using real_radix::fixed_roots;
 using real_radix::im_at;
+using real_radix::keep;
+using real_radix::kept;
 using real_radix::next_index;
 using real_radix::re_at;
 using real_radix::table_roots;
@@ -40,17 +42,17 @@ void real_butterfly(const Roots& rt, wide r0, Pair pair, typename Roots::store* 
   for (int32_t q = 1; q <= h; ++q) {
     wide re, im;
     pair(q, re, im);
-    sc[2 * q - 2] = wide(2) * re;
-    sc[2 * q - 1] = wide(2) * im;
-    x0 += static_cast<wide>(sc[2 * q - 2]);
+    keep(sc, 2 * q - 2, wide(2) * re);
+    keep(sc, 2 * q - 1, wide(2) * im);
+    x0 += kept(sc, 2 * q - 2);
   }
   put(0, x0);
   for (int32_t l = 1; l <= h; ++l) {
     wide g = r0, hs = 0;
     int32_t idx = l;
     for (int32_t q = 1; q <= h; ++q, idx = next_index(idx, l, p)) {
-      g += rt.c(idx) * static_cast<wide>(sc[2 * q - 2]);
-      hs += rt.s(idx) * static_cast<wide>(sc[2 * q - 1]);
+      g += rt.c(idx) * kept(sc, 2 * q - 2);
+      hs += rt.s(idx) * kept(sc, 2 * q - 1);
     }
     put(l, g + hs);
     put(p - l, g - hs);
@@ -98,12 +100,12 @@ void stage_block(const Roots& rt, const Real* in, Real* out, std::ptrdiff_t m, c
       const wide ur = in[re_at(up)], ui = in[im_at(up)];
       const wide vr = in[re_at(down)], vi = in[im_at(down)];
       typename Roots::store* u = sc + 4 * (q - 1);
-      u[0] = ur + vr;
-      u[1] = ui - vi;
-      u[2] = ur - vr;
-      u[3] = ui + vi;
-      sr += static_cast<wide>(u[0]);
-      si += static_cast<wide>(u[1]);
+      keep(u, 0, ur + vr);
+      keep(u, 1, ui - vi);
+      keep(u, 2, ur - vr);
+      keep(u, 3, ui + vi);
+      sr += kept(u, 0);
+      si += kept(u, 1);
     }
     out[re_at(k)] = static_cast<Real>(sr);
     out[im_at(k)] = static_cast<Real>(si);
@@ -119,10 +121,10 @@ void stage_block(const Roots& rt, const Real* in, Real* out, std::ptrdiff_t m, c
       for (int32_t q = 1; q <= h; ++q, idx = next_index(idx, l, p)) {
         const typename Roots::store* u = sc + 4 * (q - 1);
         const wide c = rt.c(idx), s = rt.s(idx);
-        Ar += c * static_cast<wide>(u[0]);
-        Ai += c * static_cast<wide>(u[1]);
-        Br += s * static_cast<wide>(u[2]);
-        Bi += s * static_cast<wide>(u[3]);
+        Ar += c * kept(u, 0);
+        Ai += c * kept(u, 1);
+        Br += s * kept(u, 2);
+        Bi += s * kept(u, 3);
       }
       const wide er = fr + Ar, ei = fi + Ai;
       put(l, er + Bi, ei - Br);

@@ -24,6 +24,8 @@ namespace {
 
 using real_radix::fixed_roots;
 using real_radix::im_at;
+using real_radix::keep;
+using real_radix::kept;
 using real_radix::next_index;
 using real_radix::re_at;
 using real_radix::table_roots;
@@ -38,17 +40,17 @@ void real_butterfly(const Roots& rt, X x, typename Roots::store* sc, Put0 put0, 
   wide r0 = x0;
   for (int32_t q = 1; q <= h; ++q) {
     const wide a = x(q), b = x(p - q);
-    sc[2 * q - 2] = a + b;
-    sc[2 * q - 1] = a - b;
-    r0 += static_cast<wide>(sc[2 * q - 2]);
+    keep(sc, 2 * q - 2, a + b);
+    keep(sc, 2 * q - 1, a - b);
+    r0 += kept(sc, 2 * q - 2);
   }
   put0(r0);
   for (int32_t l = 1; l <= h; ++l) {
     wide re = x0, im = 0;
     int32_t idx = l;
     for (int32_t q = 1; q <= h; ++q, idx = next_index(idx, l, p)) {
-      re += rt.c(idx) * static_cast<wide>(sc[2 * q - 2]);
-      im += rt.s(idx) * static_cast<wide>(sc[2 * q - 1]);
+      re += rt.c(idx) * kept(sc, 2 * q - 2);
+      im += rt.s(idx) * kept(sc, 2 * q - 1);
     }
     put(l, re, im);
   }
@@ -102,12 +104,12 @@ void stage_block(const Roots& rt, const Real* in, Real* out, std::ptrdiff_t m, c
       T(q, ar, ai);
       T(p - q, br, bi);
       typename Roots::store* u = sc + 4 * (q - 1);
-      u[0] = ar + br;
-      u[1] = ai + bi;
-      u[2] = ar - br;
-      u[3] = ai - bi;
-      sr += static_cast<wide>(u[0]);
-      si += static_cast<wide>(u[1]);
+      keep(u, 0, ar + br);
+      keep(u, 1, ai + bi);
+      keep(u, 2, ar - br);
+      keep(u, 3, ai - bi);
+      sr += kept(u, 0);
+      si += kept(u, 1);
     }
     out[re_at(k)] = static_cast<Real>(sr);
     out[im_at(k)] = static_cast<Real>(si);
@@ -117,10 +119,10 @@ void stage_block(const Roots& rt, const Real* in, Real* out, std::ptrdiff_t m, c
       for (int32_t q = 1; q <= h; ++q, idx = next_index(idx, l, p)) {
         const typename Roots::store* u = sc + 4 * (q - 1);
         const wide c = rt.c(idx), s = rt.s(idx);
-        Ar += c * static_cast<wide>(u[0]);
-        Ai += c * static_cast<wide>(u[1]);
-        Br += s * static_cast<wide>(u[2]);
-        Bi += s * static_cast<wide>(u[3]);
+        Ar += c * kept(u, 0);
+        Ai += c * kept(u, 1);
+        Br += s * kept(u, 2);
+        Bi += s * kept(u, 3);
       }
       const wide er = t0r + Ar, ei = t0i + Ai;
       const std::ptrdiff_t up = l * m + k, down = l * m - k;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/fft_tables.h"
 #include "real/fft_real_radix.h"
@@ -52,6 +53,21 @@ struct table_roots {
   // The generic radices keep their sums in the caller's scratch.
   using store = Real;
 };
+
+// The scratch values: kept in long double by the closed forms; rounded to the
+// element type by the generic radices, written and read back through volatile
+// so that no build (the x87 generic build in particular) reuses the unrounded
+// register value in place of the stored one.
+template <class T>
+inline void keep(T* sc, std::ptrdiff_t i, wide v) {
+  if constexpr (std::is_same_v<T, wide>) sc[i] = v;
+  else *static_cast<volatile T*>(sc + i) = static_cast<T>(v);
+}
+template <class T>
+inline wide kept(const T* sc, std::ptrdiff_t i) {
+  if constexpr (std::is_same_v<T, wide>) return sc[i];
+  else return *static_cast<const volatile T*>(sc + i);
+}
 
 // Next table index l (q + 1) mod p from l q mod p, without a division.
 inline int32_t next_index(int32_t idx, int32_t l, int32_t p) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -335,27 +336,20 @@ std::vector<int32_t> driver_lengths() {
 #endif
 }
 
-template <class Real>
-struct driver_result {
-  std::vector<Real> fwd, bwd;
-};
-
 // One build: forward and backward in and out of place against the reference,
 // with guards after every buffer, and forward then backward n times x.
 template <class Real>
-driver_result<Real> run_driver(int build, int32_t n, const std::vector<Real>& x, const std::vector<Real>& X) {
+void run_driver(int build, int32_t n, const std::vector<Real>& x, const std::vector<Real>& X) {
   using F = fns<Real>;
-  driver_result<Real> res;
   const spec_test::owned_spec<Real> spec(spec_test::kinds<Real>::real(), build, n);
-  EXPECT_EQ(spec.status(), 0);
-  if (spec.get() == nullptr) return res;
-  EXPECT_EQ(spec->mixed_flag, 1);
-  EXPECT_EQ(spec->real_odd_mixed_flag, 1);
-  if (spec->mixed_flag != 1) return res;
+  ASSERT_EQ(spec.status(), 0);
+  ASSERT_EQ(spec->mixed_flag, 1);
+  ASSERT_EQ(spec->real_odd_mixed_flag, 1);
   // The callers hand the area from a 32-byte boundary, so work_bytes less the
   // alignment slack is what the driver may use.
   canary_buffer<Real> work((spec->work_bytes - 32) / sizeof(Real));
   const long double bound = bvr_test::accuracy_bound<Real>(n);
+  std::vector<Real> spectrum;
   for (const bool fwd : {true, false}) {
     const auto& input = fwd ? x : X;
     const auto fn = (fwd ? F::fwd : F::bwd)[build];
@@ -370,12 +364,31 @@ driver_result<Real> run_driver(int build, int32_t n, const std::vector<Real>& x,
     EXPECT_EQ(std::memcmp(dst.data(), inplace.data(), n * sizeof(Real)), 0) << dir << ": in place differs";
     const long double err = rel_rms(dst.data(), want);
     EXPECT_LE(err, bound) << dir << " relative RMS error " << static_cast<double>(err);
-    (fwd ? res.fwd : res.bwd).assign(dst.data(), dst.data() + n);
+    if (fwd) spectrum.assign(dst.data(), dst.data() + n);
   }
   canary_buffer<Real> back(n);
-  F::bwd[build](spec.get(), res.fwd.data(), back.data(), work.data());
+  F::bwd[build](spec.get(), spectrum.data(), back.data(), work.data());
   EXPECT_LE(rel_rms(back.data(), widened(x.data(), n), n), 2 * bound) << "forward then backward";
-  return res;
+}
+
+// Every build's drivers on one spec (the generic build's: the builds' own
+// tables may differ in rounding) give the generic build's bits.
+template <class Real>
+void check_same_bits(int32_t n, const std::vector<Real>& x) {
+  using F = fns<Real>;
+  const spec_test::owned_spec<Real> spec(spec_test::kinds<Real>::real(), 0, n);
+  ASSERT_EQ(spec.status(), 0);
+  std::vector<Real> work(spec->work_bytes / sizeof(Real) + 8);
+  Real* w = reinterpret_cast<Real*>((reinterpret_cast<std::uintptr_t>(work.data()) + 31) & ~std::uintptr_t{31});
+  std::vector<Real> fwd0(n), bwd0(n), fwd(n), bwd(n);
+  F::fwd[0](spec.get(), x.data(), fwd0.data(), w);
+  F::bwd[0](spec.get(), fwd0.data(), bwd0.data(), w);
+  for (int b = 1; b <= spec_test::top_build(); ++b) {
+    F::fwd[b](spec.get(), x.data(), fwd.data(), w);
+    F::bwd[b](spec.get(), fwd0.data(), bwd.data(), w);
+    EXPECT_TRUE(fwd == fwd0) << kBuildName[b] << " forward differs from the generic build";
+    EXPECT_TRUE(bwd == bwd0) << kBuildName[b] << " backward differs from the generic build";
+  }
 }
 
 template <class Real>
@@ -383,16 +396,12 @@ void check_driver() {
   for (const int32_t n : driver_lengths()) {
     const auto x = rounded<Real>(bvr_test::random_real(n, 300u + n));
     const auto X = rounded<Real>(bvr_test::random_real(n, 700u + n));
-    driver_result<Real> gen;
     for (int b = 0; b <= spec_test::top_build(); ++b) {
       SCOPED_TRACE(::testing::Message() << kBuildName[b] << " " << edt::builds<Real>::name << " n=" << n);
-      const driver_result<Real> r = run_driver<Real>(b, n, x, X);
-      if (b == 0) {
-        gen = r;
-      } else {
-        EXPECT_TRUE(r.fwd == gen.fwd && r.bwd == gen.bwd) << "differs from the generic build";
-      }
+      run_driver<Real>(b, n, x, X);
     }
+    SCOPED_TRACE(::testing::Message() << edt::builds<Real>::name << " n=" << n);
+    check_same_bits<Real>(n, x);
   }
 }
 

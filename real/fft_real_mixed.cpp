@@ -34,42 +34,30 @@
 BVR_BEGIN
 namespace {
 
+// The members of a precision (suffix P: d or s).
 template <class Real>
 struct butterflies;
-template <>
-struct butterflies<double> {
-  static constexpr auto fwd_first3 = &BVR_SFX(fft_real_fwd_radix3_first_d);
-  static constexpr auto fwd_first5 = &BVR_SFX(fft_real_fwd_radix5_first_d);
-  static constexpr auto fwd_firstg = &fft_real_fwd_radixg_first_d;
-  static constexpr auto fwd3 = &BVR_SFX(fft_real_fwd_radix3_d);
-  static constexpr auto fwd5 = &BVR_SFX(fft_real_fwd_radix5_d);
-  static constexpr auto fwdg = &fft_real_fwd_radixg_d;
-  static constexpr auto bwd_last3 = &BVR_SFX(fft_real_bwd_radix3_last_d);
-  static constexpr auto bwd_last5 = &BVR_SFX(fft_real_bwd_radix5_last_d);
-  static constexpr auto bwd_lastg = &BVR_SFX(fft_real_bwd_radixg_last_d);
-  static constexpr auto bwd3 = &BVR_SFX(fft_real_bwd_radix3_d);
-  static constexpr auto bwd5 = &BVR_SFX(fft_real_bwd_radix5_d);
-  static constexpr auto bwdg = &BVR_SFX(fft_real_bwd_radixg_d);
-  static constexpr auto fwd_rec = &BVR_SFX(fft_real_fwd_mixed_rec_d);
-  static constexpr auto bwd_rec = &BVR_SFX(fft_real_bwd_mixed_rec_d);
-};
-template <>
-struct butterflies<float> {
-  static constexpr auto fwd_first3 = &BVR_SFX(fft_real_fwd_radix3_first_s);
-  static constexpr auto fwd_first5 = &BVR_SFX(fft_real_fwd_radix5_first_s);
-  static constexpr auto fwd_firstg = &fft_real_fwd_radixg_first_s;
-  static constexpr auto fwd3 = &BVR_SFX(fft_real_fwd_radix3_s);
-  static constexpr auto fwd5 = &BVR_SFX(fft_real_fwd_radix5_s);
-  static constexpr auto fwdg = &fft_real_fwd_radixg_s;
-  static constexpr auto bwd_last3 = &BVR_SFX(fft_real_bwd_radix3_last_s);
-  static constexpr auto bwd_last5 = &BVR_SFX(fft_real_bwd_radix5_last_s);
-  static constexpr auto bwd_lastg = &BVR_SFX(fft_real_bwd_radixg_last_s);
-  static constexpr auto bwd3 = &BVR_SFX(fft_real_bwd_radix3_s);
-  static constexpr auto bwd5 = &BVR_SFX(fft_real_bwd_radix5_s);
-  static constexpr auto bwdg = &BVR_SFX(fft_real_bwd_radixg_s);
-  static constexpr auto fwd_rec = &BVR_SFX(fft_real_fwd_mixed_rec_s);
-  static constexpr auto bwd_rec = &BVR_SFX(fft_real_bwd_mixed_rec_s);
-};
+#define REAL_MIXED_MEMBERS(Real, P) \
+  template <> \
+  struct butterflies<Real> { \
+    static constexpr auto fwd_first3 = &BVR_SFX(fft_real_fwd_radix3_first_##P); \
+    static constexpr auto fwd_first5 = &BVR_SFX(fft_real_fwd_radix5_first_##P); \
+    static constexpr auto fwd_firstg = &fft_real_fwd_radixg_first_##P; \
+    static constexpr auto fwd3 = &BVR_SFX(fft_real_fwd_radix3_##P); \
+    static constexpr auto fwd5 = &BVR_SFX(fft_real_fwd_radix5_##P); \
+    static constexpr auto fwdg = &fft_real_fwd_radixg_##P; \
+    static constexpr auto bwd_last3 = &BVR_SFX(fft_real_bwd_radix3_last_##P); \
+    static constexpr auto bwd_last5 = &BVR_SFX(fft_real_bwd_radix5_last_##P); \
+    static constexpr auto bwd_lastg = &BVR_SFX(fft_real_bwd_radixg_last_##P); \
+    static constexpr auto bwd3 = &BVR_SFX(fft_real_bwd_radix3_##P); \
+    static constexpr auto bwd5 = &BVR_SFX(fft_real_bwd_radix5_##P); \
+    static constexpr auto bwdg = &BVR_SFX(fft_real_bwd_radixg_##P); \
+    static constexpr auto fwd_rec = &BVR_SFX(fft_real_fwd_mixed_rec_##P); \
+    static constexpr auto bwd_rec = &BVR_SFX(fft_real_bwd_mixed_rec_##P); \
+  };
+REAL_MIXED_MEMBERS(double, d)
+REAL_MIXED_MEMBERS(float, s)
+#undef REAL_MIXED_MEMBERS
 
 // The stage calls of one spec: each picks the radix-3, radix-5 or generic
 // member and, for the generic one, loops over the blocks.

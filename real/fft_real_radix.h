@@ -33,6 +33,11 @@
 // distinct arrays aligned to their element only; nothing is checked and
 // counts of 0 write nothing.
 //
+// Constants of radix 3 and 5: those of the complex mixed-radix butterflies
+// (mr_consts of engine/mixed_radix/mr_butterfly.h) in the element type,
+// c_1 = H, s_1 = S3 (radix 3) and c_1 = C1, c_2 = C2, s_1 = S1, s_2 = S2
+// (radix 5).
+//
 // Copies: every member has one copy per build (bvr::<build>, build suffix),
 // except the forward generic-radix members, which are one copy in namespace
 // bvr that every build calls (compiled with the generic build).
@@ -44,31 +49,6 @@
 #include "services/bvr_builds_decl.h"
 
 namespace bvr {
-
-// Stored constants of the radix-3 and radix-5 butterflies, in the element
-// type: c_1 and s_1 of radix 3, c_1, c_2, s_1, s_2 of radix 5. Two of the
-// double values (radix-5 c_2 and s_2) lie one unit in the last place from the
-// correctly rounded ones; they are kept as they are for reproducible results.
-template <class Real>
-struct fft_real_radix_consts;
-template <>
-struct fft_real_radix_consts<double> {
-  static constexpr double c31 = -0.5;
-  static constexpr double s31 = -0.8660254037844386;
-  static constexpr double c51 = 0.30901699437494745;
-  static constexpr double c52 = -0.8090169943749473;
-  static constexpr double s51 = -0.9510565162951535;
-  static constexpr double s52 = -0.5877852522924732;
-};
-template <>
-struct fft_real_radix_consts<float> {
-  static constexpr float c31 = -0.5f;
-  static constexpr float s31 = -0.8660254f;
-  static constexpr float c51 = 0.309017f;
-  static constexpr float c52 = -0.809017f;
-  static constexpr float s51 = -0.95105654f;
-  static constexpr float s52 = -0.58778524f;
-};
 
 // Forward generic radix, one copy for every build.
 void fft_real_fwd_radixg_first_d(const double* in, int32_t span, double* out, int32_t p, int32_t b,

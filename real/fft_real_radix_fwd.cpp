@@ -142,44 +142,22 @@ void first_fixed(const Real* in, int32_t span, Real* out, int32_t b, int32_t blo
     first_group<Real>(rt, in + perm[i], span, out + i * b * P, b, sc);
 }
 
-template <class Real, int P>
-void stage_fixed(const Real* in, Real* out, int32_t m, int32_t blocks, const void* twiddles) {
-  const fixed_roots<Real, P> rt;
-  wide sc[2 * (P - 1)];
-  const std::ptrdiff_t len = std::ptrdiff_t{P} * m;
-  for (std::ptrdiff_t i = 0; i < blocks; ++i) stage_block<Real>(rt, in + i * len, out + i * len, m, twiddles, sc);
-}
-
 }  // namespace
 
-void BVR_SFX(fft_real_fwd_radix3_first_d)(const double* in, int32_t span, double* out, int32_t b, int32_t blocks,
-                                          const int32_t* perm) {
-  first_fixed<double, 3>(in, span, out, b, blocks, perm);
-}
-void BVR_SFX(fft_real_fwd_radix5_first_d)(const double* in, int32_t span, double* out, int32_t b, int32_t blocks,
-                                          const int32_t* perm) {
-  first_fixed<double, 5>(in, span, out, b, blocks, perm);
-}
-void BVR_SFX(fft_real_fwd_radix3_first_s)(const float* in, int32_t span, float* out, int32_t b, int32_t blocks,
-                                          const int32_t* perm) {
-  first_fixed<float, 3>(in, span, out, b, blocks, perm);
-}
-void BVR_SFX(fft_real_fwd_radix5_first_s)(const float* in, int32_t span, float* out, int32_t b, int32_t blocks,
-                                          const int32_t* perm) {
-  first_fixed<float, 5>(in, span, out, b, blocks, perm);
-}
-void BVR_SFX(fft_real_fwd_radix3_d)(const double* in, double* out, int32_t m, int32_t blocks, const void* tw) {
-  stage_fixed<double, 3>(in, out, m, blocks, tw);
-}
-void BVR_SFX(fft_real_fwd_radix5_d)(const double* in, double* out, int32_t m, int32_t blocks, const void* tw) {
-  stage_fixed<double, 5>(in, out, m, blocks, tw);
-}
-void BVR_SFX(fft_real_fwd_radix3_s)(const float* in, float* out, int32_t m, int32_t blocks, const void* tw) {
-  stage_fixed<float, 3>(in, out, m, blocks, tw);
-}
-void BVR_SFX(fft_real_fwd_radix5_s)(const float* in, float* out, int32_t m, int32_t blocks, const void* tw) {
-  stage_fixed<float, 5>(in, out, m, blocks, tw);
-}
+// The radix-3 and radix-5 members of a precision (suffix S: d or s).
+#define REAL_RADIX_FIXED(P, Real, S) \
+  void BVR_SFX(fft_real_fwd_radix##P##_first_##S)(const Real* in, int32_t span, Real* out, int32_t b, \
+                                                  int32_t blocks, const int32_t* perm) { \
+    first_fixed<Real, P>(in, span, out, b, blocks, perm); \
+  } \
+  void BVR_SFX(fft_real_fwd_radix##P##_##S)(const Real* in, Real* out, int32_t m, int32_t blocks, const void* tw) { \
+    real_radix::fixed_stage<Real, P>(&stage_block<Real, fixed_roots<Real, P>>, in, out, m, blocks, tw); \
+  }
+REAL_RADIX_FIXED(3, double, d)
+REAL_RADIX_FIXED(5, double, d)
+REAL_RADIX_FIXED(3, float, s)
+REAL_RADIX_FIXED(5, float, s)
+#undef REAL_RADIX_FIXED
 
 BVR_END
 

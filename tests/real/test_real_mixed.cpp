@@ -35,54 +35,41 @@ using ld_vec = std::vector<long double>;
 // ---- Functions of every build, by precision ----
 
 template <class Real>
+struct fn_types {
+  using spec = bvr::fft_dft_spec_t<Real>;
+  using first_fn = void (*)(const Real*, int32_t, Real*, int32_t, int32_t, const int32_t*);
+  using stage_fn = void (*)(const Real*, Real*, int32_t, int32_t, const void*);
+  using firstg_fn = void (*)(const Real*, int32_t, Real*, int32_t, int32_t, const bvr::fft_direct_table*, Real*);
+  using stageg_fn = void (*)(const Real*, Real*, int32_t, int32_t, const bvr::fft_direct_table*, const void*, Real*);
+  using driver_fn = void (*)(const spec*, const Real*, Real*, void*);
+};
+// Members of a precision (suffix P: d or s).
+#define REAL_MIXED_MEMBERS(P) \
+  static constexpr first_fn fwd_first3[5] = BVR_BUILD_TABLE(fft_real_fwd_radix3_first_##P); \
+  static constexpr first_fn fwd_first5[5] = BVR_BUILD_TABLE(fft_real_fwd_radix5_first_##P); \
+  static constexpr stage_fn fwd3[5] = BVR_BUILD_TABLE(fft_real_fwd_radix3_##P); \
+  static constexpr stage_fn fwd5[5] = BVR_BUILD_TABLE(fft_real_fwd_radix5_##P); \
+  static constexpr first_fn bwd_last3[5] = BVR_BUILD_TABLE(fft_real_bwd_radix3_last_##P); \
+  static constexpr first_fn bwd_last5[5] = BVR_BUILD_TABLE(fft_real_bwd_radix5_last_##P); \
+  static constexpr stage_fn bwd3[5] = BVR_BUILD_TABLE(fft_real_bwd_radix3_##P); \
+  static constexpr stage_fn bwd5[5] = BVR_BUILD_TABLE(fft_real_bwd_radix5_##P); \
+  static constexpr firstg_fn bwd_lastg[5] = BVR_BUILD_TABLE(fft_real_bwd_radixg_last_##P); \
+  static constexpr stageg_fn bwdg[5] = BVR_BUILD_TABLE(fft_real_bwd_radixg_##P); \
+  static constexpr firstg_fn fwd_firstg = &bvr::fft_real_fwd_radixg_first_##P; \
+  static constexpr stageg_fn fwdg = &bvr::fft_real_fwd_radixg_##P; \
+  static constexpr driver_fn fwd[5] = BVR_BUILD_TABLE(fft_real_fwd_mixed_##P); \
+  static constexpr driver_fn bwd[5] = BVR_BUILD_TABLE(fft_real_bwd_mixed_##P);
+template <class Real>
 struct fns;
 template <>
-struct fns<double> {
-  using first_fn = void (*)(const double*, int32_t, double*, int32_t, int32_t, const int32_t*);
-  using stage_fn = void (*)(const double*, double*, int32_t, int32_t, const void*);
-  using firstg_fn = void (*)(const double*, int32_t, double*, int32_t, int32_t, const bvr::fft_direct_table*,
-                             double*);
-  using stageg_fn = void (*)(const double*, double*, int32_t, int32_t, const bvr::fft_direct_table*, const void*,
-                             double*);
-  using driver_fn = void (*)(const bvr::fft_dft_spec_d*, const double*, double*, void*);
-  static constexpr first_fn fwd_first3[5] = BVR_BUILD_TABLE(fft_real_fwd_radix3_first_d);
-  static constexpr first_fn fwd_first5[5] = BVR_BUILD_TABLE(fft_real_fwd_radix5_first_d);
-  static constexpr stage_fn fwd3[5] = BVR_BUILD_TABLE(fft_real_fwd_radix3_d);
-  static constexpr stage_fn fwd5[5] = BVR_BUILD_TABLE(fft_real_fwd_radix5_d);
-  static constexpr first_fn bwd_last3[5] = BVR_BUILD_TABLE(fft_real_bwd_radix3_last_d);
-  static constexpr first_fn bwd_last5[5] = BVR_BUILD_TABLE(fft_real_bwd_radix5_last_d);
-  static constexpr stage_fn bwd3[5] = BVR_BUILD_TABLE(fft_real_bwd_radix3_d);
-  static constexpr stage_fn bwd5[5] = BVR_BUILD_TABLE(fft_real_bwd_radix5_d);
-  static constexpr firstg_fn bwd_lastg[5] = BVR_BUILD_TABLE(fft_real_bwd_radixg_last_d);
-  static constexpr stageg_fn bwdg[5] = BVR_BUILD_TABLE(fft_real_bwd_radixg_d);
-  static constexpr firstg_fn fwd_firstg = &bvr::fft_real_fwd_radixg_first_d;
-  static constexpr stageg_fn fwdg = &bvr::fft_real_fwd_radixg_d;
-  static constexpr driver_fn fwd[5] = BVR_BUILD_TABLE(fft_real_fwd_mixed_d);
-  static constexpr driver_fn bwd[5] = BVR_BUILD_TABLE(fft_real_bwd_mixed_d);
+struct fns<double> : fn_types<double> {
+  REAL_MIXED_MEMBERS(d)
 };
 template <>
-struct fns<float> {
-  using first_fn = void (*)(const float*, int32_t, float*, int32_t, int32_t, const int32_t*);
-  using stage_fn = void (*)(const float*, float*, int32_t, int32_t, const void*);
-  using firstg_fn = void (*)(const float*, int32_t, float*, int32_t, int32_t, const bvr::fft_direct_table*, float*);
-  using stageg_fn = void (*)(const float*, float*, int32_t, int32_t, const bvr::fft_direct_table*, const void*,
-                             float*);
-  using driver_fn = void (*)(const bvr::fft_dft_spec_s*, const float*, float*, void*);
-  static constexpr first_fn fwd_first3[5] = BVR_BUILD_TABLE(fft_real_fwd_radix3_first_s);
-  static constexpr first_fn fwd_first5[5] = BVR_BUILD_TABLE(fft_real_fwd_radix5_first_s);
-  static constexpr stage_fn fwd3[5] = BVR_BUILD_TABLE(fft_real_fwd_radix3_s);
-  static constexpr stage_fn fwd5[5] = BVR_BUILD_TABLE(fft_real_fwd_radix5_s);
-  static constexpr first_fn bwd_last3[5] = BVR_BUILD_TABLE(fft_real_bwd_radix3_last_s);
-  static constexpr first_fn bwd_last5[5] = BVR_BUILD_TABLE(fft_real_bwd_radix5_last_s);
-  static constexpr stage_fn bwd3[5] = BVR_BUILD_TABLE(fft_real_bwd_radix3_s);
-  static constexpr stage_fn bwd5[5] = BVR_BUILD_TABLE(fft_real_bwd_radix5_s);
-  static constexpr firstg_fn bwd_lastg[5] = BVR_BUILD_TABLE(fft_real_bwd_radixg_last_s);
-  static constexpr stageg_fn bwdg[5] = BVR_BUILD_TABLE(fft_real_bwd_radixg_s);
-  static constexpr firstg_fn fwd_firstg = &bvr::fft_real_fwd_radixg_first_s;
-  static constexpr stageg_fn fwdg = &bvr::fft_real_fwd_radixg_s;
-  static constexpr driver_fn fwd[5] = BVR_BUILD_TABLE(fft_real_fwd_mixed_s);
-  static constexpr driver_fn bwd[5] = BVR_BUILD_TABLE(fft_real_bwd_mixed_s);
+struct fns<float> : fn_types<float> {
+  REAL_MIXED_MEMBERS(s)
 };
+#undef REAL_MIXED_MEMBERS
 
 // ---- Reference in long double, PERM order of odd lengths ----
 

@@ -1,9 +1,8 @@
-// Real mixed-radix transform of an odd length n with a mixed-radix plan (the
-// real spec's `mixed_flag`, the plan of
-// engine/fft_mixed_plan.h): stage by stage over the odd-radix real
-// butterflies of real/fft_real_radix.h, depth first while the sub-transforms
-// are longer than the plan's group limit (fft_mixed_group_limit: 500 doubles,
-// 2000 singles), breadth first below.
+// Real mixed-radix transform of an odd length n whose real spec holds a
+// mixed-radix plan (`mixed_flag`, built by engine/fft_mixed_plan.h): stage by
+// stage over the odd-radix real butterflies of real/fft_real_radix.h, depth
+// first while the sub-transforms are longer than the plan's group limit
+// (fft_mixed_group_limit: 500 doubles, 2000 singles), breadth first below.
 //
 // Drivers (spec, source, destination, work), no result, nothing checked:
 // - forward: the n reals of source into the spectrum in the internal PERM

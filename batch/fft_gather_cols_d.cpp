@@ -16,12 +16,12 @@ BVR_BEGIN
   void BVR_SFX(fft_gather##K##_cols_d)(const double* user, const int32_t* stride, const int32_t* n,            \
                                        double* buffer) {                                                       \
     const int64_t s = *stride, rows_n = *n;                                                                    \
-    rows::move_rows<K, 16, true, rows::move_d_pair>(user, buffer, rows_n, 16, s * 8, rows_n * 16);             \
+    rows::move_strided<K, 16, true, rows::move_d_pair>(user, buffer, 16, s * 8, rows_n * 16, rows_n);             \
   }                                                                                                            \
   void BVR_SFX(fft_scatter##K##_cols_d)(double* user, const int32_t* stride, const int32_t* n,                 \
                                         const double* buffer) {                                                \
     const int64_t s = *stride, rows_n = *n;                                                                    \
-    rows::move_rows<K, 16, false, rows::move_d_pair>(buffer, user, rows_n, 16, s * 8, rows_n * 16);            \
+    rows::move_strided<K, 16, false, rows::move_d_pair>(buffer, user, 16, s * 8, rows_n * 16, rows_n);            \
   }
 
 BVR_KERNELS_COLS_D(8)

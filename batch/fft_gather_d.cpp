@@ -14,12 +14,12 @@ BVR_BEGIN
   void BVR_SFX(fft_gather##K##_d)(const double* user, const int32_t* stride, const int32_t* n, int32_t spacing, \
                                   double* buffer) {                                                          \
     const int64_t s = *stride;                                                                               \
-    rows::move_rows<K, 8, true, rows::move_d>(user, buffer, *n, 8, s * 8, int64_t{spacing} * 8);             \
+    rows::move_strided<K, 8, true, rows::move_d>(user, buffer, 8, s * 8, int64_t{spacing} * 8, *n);             \
   }                                                                                                          \
   void BVR_SFX(fft_scatter##K##_d)(double* user, const int32_t* stride, const int32_t* n, int32_t spacing,    \
                                    const double* buffer) {                                                   \
     const int64_t s = *stride;                                                                               \
-    rows::move_rows<K, 8, false, rows::move_d>(buffer, user, *n, 8, s * 8, int64_t{spacing} * 8);            \
+    rows::move_strided<K, 8, false, rows::move_d>(buffer, user, 8, s * 8, int64_t{spacing} * 8, *n);            \
   }
 
 BVR_KERNELS_D(8)

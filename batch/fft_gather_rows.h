@@ -1,7 +1,7 @@
 // The row scheme shared by every gather and scatter kernel of one build.
 //
 // Per-build header (include after services/bvr_build.h). Move is a functor
-// that copies one value of E bytes, bit for bit.
+// that copies one element of E bytes, bit for bit.
 #pragma once
 
 #include <cstddef>
@@ -15,17 +15,34 @@ BVR_BEGIN
 
 namespace rows {
 
-// The row scheme in byte offsets: value (t, j) stands at t·user_col +
-// j·user_row bytes on the user side and at t·buf_col + j·E bytes in the
-// buffer; four rows per step, then the last rows singly. Offsets are formed
-// in 64 bits.
+// Copies an element of E bytes as E/4 32-bit words: the moves of the kernels
+// that promise integer loads and stores only.
+template <std::size_t E>
+struct words32 {
+  static_assert(E % 4 == 0, "whole 32-bit words");
+  static void run(void* dst, const void* src) {
+    for (std::size_t w = 0; w < E; w += 4) {
+      move::bits<4>(static_cast<unsigned char*>(dst) + w, static_cast<const unsigned char*>(src) + w);
+    }
+  }
+};
+
+// Gather (ToBuffer) or scatter of K sequences of n elements of E bytes. The
+// user element (t, j) lies t·user_step + j·user_stride bytes from the user
+// pointer, the buffer element (t, j) t·row + j·E bytes from the buffer; every
+// offset is formed in 64 bits. Four elements of every sequence per step, then
+// the rest singly. A gather fills each buffer row four elements at a time; a
+// scatter writes the user block element position after element position (t
+// ascending within one j), so where user positions coincide the move with
+// the largest j wins.
 template <int K, std::size_t E, bool ToBuffer, class Move>
-inline void move_rows(const void* from, void* to, int64_t n, int64_t user_col, int64_t user_row, int64_t buf_col) {
+inline void move_strided(const void* from, void* to, int64_t user_step, int64_t user_stride, int64_t row,
+                         int64_t n) {
   if (n <= 0) return;
   const int64_t n4 = n - n % 4;
   auto one = [&](int64_t t, int64_t j) {
-    const int64_t user = t * user_col + j * user_row;
-    const int64_t buf = t * buf_col + j * static_cast<int64_t>(E);
+    const int64_t user = t * user_step + j * user_stride;
+    const int64_t buf = t * row + j * static_cast<int64_t>(E);
     if constexpr (ToBuffer) {
       Move::run(move::at(to, buf, 1), move::at(from, user, 1));
     } else {
@@ -33,11 +50,17 @@ inline void move_rows(const void* from, void* to, int64_t n, int64_t user_col, i
     }
   };
   for (int64_t j = 0; j < n4; j += 4) {
-    for (int64_t t = 0; t < K; ++t) {
-      one(t, j);
-      one(t, j + 1);
-      one(t, j + 2);
-      one(t, j + 3);
+    if constexpr (ToBuffer) {
+      for (int64_t t = 0; t < K; ++t) {
+        one(t, j);
+        one(t, j + 1);
+        one(t, j + 2);
+        one(t, j + 3);
+      }
+    } else {
+      for (int64_t i = j; i < j + 4; ++i) {
+        for (int64_t t = 0; t < K; ++t) one(t, i);
+      }
     }
   }
   for (int64_t j = n4; j < n; ++j) {
@@ -45,14 +68,14 @@ inline void move_rows(const void* from, void* to, int64_t n, int64_t user_col, i
   }
 }
 
-// Gather (ToBuffer) or scatter of K interleaved sequences of E-byte values:
-// user position t + j·s, buffer position t·N + j.
+// The interleaved sequences of the complex kernels: user position of (t, j)
+// t + j·s elements, buffer position t·N + j.
 template <int K, std::size_t E, bool ToBuffer, class Move>
 inline void move_block(const void* from, void* to, const int32_t* stride, const int32_t* length) {
   const int64_t s = *stride;
   const int64_t n = *length;
   constexpr int64_t e = static_cast<int64_t>(E);
-  move_rows<K, E, ToBuffer, Move>(from, to, n, e, s * e, n * e);
+  move_strided<K, E, ToBuffer, Move>(from, to, e, s * e, n * e, n);
 }
 
 // One double, bit for bit: an 8-byte SIMD move where the build has SSE2,

@@ -53,21 +53,6 @@ int32_t create_spec(Spec*& field, int32_t (*create)(Spec**, int32_t, int32_t, in
   return DFTI_NO_ERROR;
 }
 
-// A real spec, refused while its road is missing: odd lengths that took the
-// real mixed-radix plan. The spec is released with the plan.
-template <class Spec>
-int32_t create_real_spec(Spec*& field, int32_t (*create)(Spec**, int32_t, int32_t, int32_t),
-                         int32_t (*work_size)(const Spec*, int32_t*), dft_descriptor_rec* cur,
-                         dft_descriptor_rec* record0) {
-  const int32_t status = create_spec(field, create, work_size, cur, record0);
-  if constexpr (dft_refusals::real_odd_mixed) {
-    if (status == DFTI_NO_ERROR && field->length % 2 != 0 && field->mixed_flag != 0) {
-      return fail_plan(record0, DFTI_UNIMPLEMENTED);
-    }
-  }
-  return status;
-}
-
 // The first kind computes in natural order; the second kind may leave a long
 // mixed-radix result scrambled, which only a complex descriptor in
 // backward-scrambled order accepts.
@@ -153,7 +138,7 @@ int32_t BVR_SFX(dft_plan_dim_s)(dft_descriptor_rec* cur, dft_descriptor_rec* rec
   cur->pow2_table_z = nullptr;
   cur->real_table_s = nullptr;
   cur->real_table_d = nullptr;
-  return create_real_spec(cur->spec_s, &BVR_SFX(fft_dft_spec_create_s), &fft_dft_spec_work_size_s, cur, record0);
+  return create_spec(cur->spec_s, &BVR_SFX(fft_dft_spec_create_s), &fft_dft_spec_work_size_s, cur, record0);
 }
 
 int32_t BVR_SFX(dft_plan_dim_d)(dft_descriptor_rec* cur, dft_descriptor_rec* record0, int32_t keep_complex) {
@@ -168,7 +153,7 @@ int32_t BVR_SFX(dft_plan_dim_d)(dft_descriptor_rec* cur, dft_descriptor_rec* rec
   cur->pow2_table_c = nullptr;
   cur->real_table_s = nullptr;
   cur->real_table_d = nullptr;
-  return create_real_spec(cur->spec_d, &BVR_SFX(fft_dft_spec_create_d), &fft_dft_spec_work_size_d, cur, record0);
+  return create_spec(cur->spec_d, &BVR_SFX(fft_dft_spec_create_d), &fft_dft_spec_work_size_d, cur, record0);
 }
 
 int64_t BVR_SFX(dft_pow2_table_bytes)(int32_t n, bool single) {

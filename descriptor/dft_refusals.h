@@ -10,12 +10,6 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Odd real lengths with a mixed-radix plan (the real mixed-radix
-  // transform): the real planners release the spec the engine planned for
-  // them and commit returns 6 with nothing left allocated
-  // (descriptor/dft_planners.cpp); the per-format kernels
-  // (real/fft_real_kernels.cpp) have no road for them.
-  static constexpr bool real_odd_mixed = true;
   // Fixed-length real codelets of 2 to 64 points: the pickers' tables are
   // empty (descriptor/dft_planners.cpp), and commit sends those lengths to
   // the real engine spec instead (descriptor/dft_commit.cpp).

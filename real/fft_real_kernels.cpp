@@ -7,13 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "descriptor/dft_refusals.h"
 #include "engine/fft_alloc.h"
 #include "engine/fft_dft_ops.h"
 #include "engine/fft_dft_spec.h"
 #include "real/fft_real_bluestein.h"
 #include "real/fft_real_codelets.h"
 #include "real/fft_real_direct.h"
+#include "real/fft_real_mixed.h"
 #include "real/fft_real_pow2.h"
 #include "real/fft_real_split.h"
 #include "services/bvr_build.h"
@@ -44,6 +44,11 @@ struct real_ops<float> {
     else BVR_SFX(fft_real_bwd_direct_s)(src, dst, n, table, work);
   }
   template <bool Fwd>
+  static void mixed(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+    if constexpr (Fwd) BVR_SFX(fft_real_fwd_mixed_s)(spec, src, dst, work);
+    else BVR_SFX(fft_real_bwd_mixed_s)(spec, src, dst, work);
+  }
+  template <bool Fwd>
   static int32_t bluestein(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
     if constexpr (Fwd) return BVR_SFX(fft_real_fwd_bluestein_s)(spec, src, dst, work);
     else return BVR_SFX(fft_real_bwd_bluestein_s)(spec, src, dst, work);
@@ -66,6 +71,11 @@ struct real_ops<double> {
   static void direct(const double* src, double* dst, int32_t n, const fft_direct_table* table, void* work) {
     if constexpr (Fwd) BVR_SFX(fft_real_fwd_direct_d)(src, dst, n, table, work);
     else BVR_SFX(fft_real_bwd_direct_d)(src, dst, n, table, work);
+  }
+  template <bool Fwd>
+  static void mixed(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
+    if constexpr (Fwd) BVR_SFX(fft_real_fwd_mixed_d)(spec, src, dst, work);
+    else BVR_SFX(fft_real_bwd_mixed_d)(spec, src, dst, work);
   }
   template <bool Fwd>
   static int32_t bluestein(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
@@ -172,9 +182,7 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
     }
     rops::fwd_post(dst, m, spec->split_fwd);
   } else if (spec->mixed_flag != 0) {
-    // Commit refuses these lengths while the real mixed-radix road is missing.
-    static_assert(dft_refusals::real_odd_mixed, "real mixed-radix road present: call it here");
-    return fft_sts_unimplemented;
+    rops::template mixed<true>(spec, src, dst, w);
   } else if (n > fft_dft_direct_limit_real_odd) {
     // A failed inner transform leaves dst unwritten: nothing to scale.
     const int32_t status = rops::template bluestein<true>(spec, src, dst, w);
@@ -207,8 +215,7 @@ int32_t backward_perm(const Real* in, Real* dst, const fft_dft_spec_t<Real>* spe
       ops::direct(dst, dst, m, -1, spec->direct_table, w);
     }
   } else if (spec->mixed_flag != 0) {
-    static_assert(dft_refusals::real_odd_mixed, "real mixed-radix road present: call it here");
-    return fft_sts_unimplemented;
+    rops::template mixed<false>(spec, in, dst, w);
   } else if (n > fft_dft_direct_limit_real_odd) {
     const int32_t status = rops::template bluestein<false>(spec, in, dst, w);
     if (status != fft_sts_ok) return status;

@@ -34,8 +34,8 @@
 // Roads, chosen from the spec: codelets for n <= 4; the real power-of-two
 // driver from 8; other even n a complex transform of n/2 points (mixed-radix,
 // direct up to 150 points, Bluestein above) between the split steps; odd n
-// without a mixed-radix plan the real direct transform up to 180 points and
-// the real Bluestein transform above.
+// the real mixed-radix transform when the spec holds its plan, else the real
+// direct transform up to 180 points and the real Bluestein transform above.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // run.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -47,6 +49,38 @@ class byte_array {
   std::size_t e_, guard_, count_;
   std::vector<unsigned char> bytes_;
   std::size_t start_ = 0;
+};
+
+// Floats in two dimensions: element (a, b) at a·step_a + b·step_b floats from
+// base(), for a < count_a and b < count_b and steps of either sign, inside a
+// random-filled byte_array that holds exactly their span.
+class strided_floats {
+ public:
+  strided_floats(int64_t count_a, int64_t step_a, int64_t count_b, int64_t step_b, unsigned seed,
+                 std::size_t byte_offset = 0)
+      : step_a_(step_a), step_b_(step_b), store(1, 4, byte_offset, seed) {
+    int64_t lo = 0, hi = 1;
+    for (const int64_t a : {int64_t{0}, count_a - 1}) {
+      for (const int64_t b : {int64_t{0}, count_b - 1}) {
+        lo = std::min(lo, a * step_a + b * step_b);
+        hi = std::max(hi, a * step_a + b * step_b + 1);
+      }
+    }
+    store = byte_array(static_cast<std::size_t>(hi - lo), 4, byte_offset, seed);
+    origin_ = -lo;
+  }
+  float* base() { return reinterpret_cast<float*>(store.elem(origin_)); }
+  float& at(int64_t a, int64_t b) { return base()[a * step_a_ + b * step_b_]; }
+  // Byte index of element (a, b) within store.raw().
+  std::ptrdiff_t byte_of(int64_t a, int64_t b) {
+    return reinterpret_cast<unsigned char*>(&at(a, b)) - store.raw().data();
+  }
+
+ private:
+  int64_t step_a_, step_b_, origin_ = 0;
+
+ public:
+  byte_array store;
 };
 
 }  // namespace batch_test

@@ -39,7 +39,7 @@ const std::vector<create_case> kRealCases = {
     {8, road::pow2},      {16, road::pow2},     {4096, road::pow2},  // a real power-of-two spec
     {5, road::direct},    {179, road::direct},  // odd: direct up to 180
     {181, road::bluestein},                     // odd prime above 180: Bluestein
-    {187, road::mixed},                         // 11 x 17: mixed radix
+    {175, road::mixed},   {187, road::mixed},   // 5 x 5 x 7, 11 x 17: mixed radix
     {6, road::direct},    {10, road::direct},   {298, road::direct},  // even: direct on n/2 = 3, 5, 149
     {300, road::mixed},                         // mixed radix on 150
     {302, road::bluestein},                     // Bluestein on 151

@@ -1,8 +1,9 @@
 // Per-format real kernels and real transform drivers, every build the
 // processor runs, both precisions.
 //
-// Kernels: every road (codelets, odd direct and Bluestein, even split over the direct,
-// mixed-radix and Bluestein half lengths, power of two) in PERM, PACK and CCS
+// Kernels: every road (codelets; odd direct, mixed-radix and Bluestein; even
+// split over the direct, mixed-radix and Bluestein half lengths; power of
+// two) in PERM, PACK and CCS
 // against the long-double reference in the format's layout, forward and
 // backward, in place and out of place, with a misaligned caller's work area
 // and with none; guards after the output and the input of out-of-place calls
@@ -111,11 +112,12 @@ const real_case& reference(int n) {
   return cache.emplace(n, std::move(c)).first->second;
 }
 
-// Lengths by road: codelets 1..4, odd direct 5, 7, 179, odd Bluestein 181,
-// 453, even split over a direct half 6, 10, 298, over a mixed-radix half 100,
-// 300, over a Bluestein half 302, 362, and the power-of-two driver 8, 16, 64,
-// 1024.
-const std::vector<int> kLengths = {1, 2, 3, 4, 5, 6, 7, 8, 10, 16, 64, 100, 179, 181, 298, 300, 302, 362, 453, 1024};
+// Lengths by road: codelets 1..4, odd direct 5, 7, 179, odd mixed-radix 105,
+// 175, odd Bluestein 181, 453, even split over a direct half 6, 10, 298, over
+// a mixed-radix half 100, 300, over a Bluestein half 302, 362, and the
+// power-of-two driver 8, 16, 64, 1024.
+const std::vector<int> kLengths = {1,   2,   3,   4,   5,   6,   7,   8,   10,  16,  64,
+                                   100, 105, 175, 179, 181, 298, 300, 302, 362, 453, 1024};
 
 template <class Real>
 void check_every_road() {

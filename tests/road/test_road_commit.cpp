@@ -226,9 +226,8 @@ TEST(RoadCommit, FailedCommitLeavesTheDescriptorUncommitted) {
 // Real descriptors: commit binds the build's real drivers into the transform
 // slots of every record and the per-format kernel pair of the packed layout
 // into its kernel slots, with a real spec per record. What commit refuses
-// (CCE data in real layout, three dimensions in real layout, odd lengths
-// with a mixed-radix plan) leaves nothing of the commit
-// behind, also not the busy flags of several users.
+// (CCE data in real layout, three dimensions in real layout) leaves nothing
+// of the commit behind, also not the busy flags of several users.
 TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
   using road_test::compute_fn;
   using kernel_s = bvr::dft_kernel_s_fn;
@@ -268,11 +267,10 @@ TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
        ccs},
       {"3-D complex layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_COMPLEX, DFTI_CCE_FORMAT, 1, 0, ccs},
       {"2-D", DFTI_DOUBLE, {8, 65536}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0, pack},
-      {"1-D PERM, odd composite, 4 users", DFTI_DOUBLE, {15}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 4,
-       DFTI_UNIMPLEMENTED, 0},
+      {"1-D PERM, odd composite, 4 users", DFTI_DOUBLE, {15}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 4, 0, perm},
       {"1-D PACK, odd prime above 180", DFTI_SINGLE, {181}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0, pack},
-      {"2-D with an odd composite second length", DFTI_SINGLE, {8, 9}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1,
-       DFTI_UNIMPLEMENTED, 0},
+      {"2-D with an odd composite second length", DFTI_SINGLE, {8, 9}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1, 0,
+       ccs},
       {"CCE in real layout", DFTI_DOUBLE, {8}, DFTI_COMPLEX_REAL, DFTI_CCE_FORMAT, 2, DFTI_UNIMPLEMENTED, 0},
       {"3-D real layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 3, DFTI_UNIMPLEMENTED, 0},
   };

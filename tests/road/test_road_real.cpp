@@ -34,26 +34,20 @@ constexpr bool quick = true;
 constexpr bool quick = false;
 #endif
 
-bool odd_prime(int32_t n) {
-  if (n < 3 || n % 2 == 0) return false;
-  for (int32_t d = 3; d * d <= n; d += 2)
-    if (n % d == 0) return false;
-  return true;
-}
-
-// 1, the even lengths and the odd primes up to 70, then the lengths that take
-// each path of the kernels: the split step over the complex direct (298),
-// mixed-radix (300) and Bluestein (302) transforms of the half length, the
-// real direct transform up to 179, the real Bluestein transform above it
-// (181, 453 = 3 x 151, 523, 2003), powers of two.
+// Every length up to 70, then the lengths that take each path of the
+// kernels: the split step over the complex direct (298), mixed-radix (300)
+// and Bluestein (302) transforms of the half length; odd lengths through the
+// real mixed-radix transform (105 ... 3375), the real direct transform up to
+// 179 and the real Bluestein transform above it (181, 453 = 3 x 151, 523,
+// 2003); powers of two.
 std::vector<int32_t> table_lengths() {
   std::vector<int32_t> lengths;
-  for (int32_t n = 1; n <= 70; ++n)
-    if (n == 1 || n % 2 == 0 || odd_prime(n)) lengths.push_back(n);
+  for (int32_t n = 1; n <= 70; ++n) lengths.push_back(n);
   const std::vector<int32_t> more =
-      quick ? std::vector<int32_t>{128, 181, 300}
-            : std::vector<int32_t>{96,  100, 127, 128, 150, 151, 179, 180,  181,  298,  300,
-                                   302, 362, 453, 500, 523, 1000, 1024, 2003, 4096};
+      quick ? std::vector<int32_t>{105, 128, 175, 181, 300}
+            : std::vector<int32_t>{96,  100, 105, 127, 128, 143,  150,  151,  175,  179,  180,  181, 298,
+                                   300, 302, 315, 362, 453, 500,  523,  693,  1000, 1024, 1155, 2003, 2187,
+                                   3375, 4096};
   lengths.insert(lengths.end(), more.begin(), more.end());
   return lengths;
 }
@@ -247,10 +241,12 @@ void check_all_requests(const char* precision) {
         for (const bool in_place : {true, false})
           if (!check_request<Real>({n, f, forward, in_place}, precision)) return;
   if (quick) return;
-  // The longest lengths, in the layouts of n reals.
-  for (const layout f : {layout::pack, layout::perm})
-    for (const bool forward : {true, false})
-      if (!check_request<Real>({65536, f, forward, f == layout::pack}, precision)) return;
+  // The longest lengths, in the layouts of n reals: a power of two, an odd
+  // composite (149^2) and a prime above 65536.
+  for (const int32_t n : {65536, 22201, 65537})
+    for (const layout f : {layout::pack, layout::perm})
+      for (const bool forward : {true, false})
+        if (!check_request<Real>({n, f, forward, f == layout::pack}, precision)) return;
 }
 
 TEST(RoadReal, SinglePrecisionMatchesReference) { check_all_requests<float>("single"); }
@@ -363,8 +359,6 @@ struct refused_case {
 TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
   std::vector<refused_case> cases;
   for (const int32_t precision : {DFTI_SINGLE, DFTI_DOUBLE}) {
-    // Odd composite lengths (real mixed-radix).
-    for (const int32_t n : {9, 15, 25, 175}) cases.push_back({precision, n, DFTI_CCS_FORMAT, true});
     // The CCE format without complex storage of conjugate-even data.
     cases.push_back({precision, 8, DFTI_CCE_FORMAT, true});
   }

@@ -178,10 +178,8 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
       // The large power-of-two road.
       {"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
       {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
-      // Real transforms: odd lengths off the direct road, three dimensions in
-      // real layout, and what the real multi-transform drivers compute.
-      {"real odd composite", DFTI_DOUBLE, DFTI_REAL, {15}, 1, 1, DFTI_ORDERED, true},
-      {"real odd composite, single", DFTI_SINGLE, DFTI_REAL, {175}, 1, 1, DFTI_ORDERED, true},
+      // Real transforms: three dimensions in real layout, and what the real
+      // multi-transform drivers compute.
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
       {"real CCS above the direct-call limit", DFTI_SINGLE, DFTI_REAL, {16384}, 1, 1, DFTI_ORDERED, false},
       // In place with complex storage: the conjugate-even drivers.

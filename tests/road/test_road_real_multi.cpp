@@ -353,7 +353,7 @@ TEST(RoadRealMulti, OneDimensionAboveTheDirectCallLengths) {
 
 TEST(RoadRealMulti, OneDimensionalBatches) {
   const std::vector<int32_t> counts = quick ? std::vector<int32_t>{3, 9} : std::vector<int32_t>{3, 9, 21, 64, 79};
-  const std::vector<int32_t> lengths = quick ? std::vector<int32_t>{10, 31} : std::vector<int32_t>{10, 31, 64};
+  const std::vector<int32_t> lengths = quick ? std::vector<int32_t>{10, 31} : std::vector<int32_t>{10, 31, 33, 64};
   for (const layout f : bvr_test::all_layouts)
     for (const int32_t count : counts)
       for (const int32_t n : lengths) {

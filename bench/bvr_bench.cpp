@@ -10,6 +10,11 @@
 // same input; MFLOPS count 2.5 n log2 n per transform, and our PACK output is
 // checked against FFTW's double-precision r2c spectrum put in the PACK layout.
 //
+// --real also times two multi-transform shapes, out of place into the CCS
+// layout (the bins 0 .. n/2 of each sequence, as FFTW's r2c writes them): a
+// batch of 64 transforms of 1024 points and one 256 x 256 two-dimensional
+// transform, beside FFTW's plan_many_dft_r2c and plan_dft_r2c_2d plans.
+//
 // A length the library refuses (a non-zero status at create, commit or the
 // first compute) is shown as "n/a" with the status; the peers are still timed.
 // A length whose output disagrees with the reference is not timed.
@@ -302,6 +307,15 @@ struct prec<float> {
   static constexpr bool has_fftw = true;
   using plan = fftwf_plan;
   // A complex plan, or with real an r2c plan (n reals in, n/2 + 1 complex out).
+  // r2c plans of `howmany` sequences of n reals (distance n, out n/2 + 1
+  // complex values apart), and of one n0 x n1 array (n1 fastest).
+  static plan make_many(int n, int howmany, float* in, float* out, unsigned flags) {
+    return fftwf_plan_many_dft_r2c(1, &n, howmany, in, nullptr, 1, n, reinterpret_cast<fftwf_complex*>(out), nullptr, 1,
+                               n / 2 + 1, flags);
+  }
+  static plan make_2d(int n0, int n1, float* in, float* out, unsigned flags) {
+    return fftwf_plan_dft_r2c_2d(n0, n1, in, reinterpret_cast<fftwf_complex*>(out), flags);
+  }
   static plan make_plan(bool real, int n, float* in, float* out, unsigned flags) {
     if (real) return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<fftwf_complex*>(out), flags);
     return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out),
@@ -331,6 +345,15 @@ struct prec<double> {
   static constexpr bool has_fftw = true;
   using plan = fftw_plan;
   // A complex plan, or with real an r2c plan (n reals in, n/2 + 1 complex out).
+  // r2c plans of `howmany` sequences of n reals (distance n, out n/2 + 1
+  // complex values apart), and of one n0 x n1 array (n1 fastest).
+  static plan make_many(int n, int howmany, double* in, double* out, unsigned flags) {
+    return fftw_plan_many_dft_r2c(1, &n, howmany, in, nullptr, 1, n, reinterpret_cast<fftw_complex*>(out), nullptr, 1,
+                               n / 2 + 1, flags);
+  }
+  static plan make_2d(int n0, int n1, double* in, double* out, unsigned flags) {
+    return fftw_plan_dft_r2c_2d(n0, n1, in, reinterpret_cast<fftw_complex*>(out), flags);
+  }
   static plan make_plan(bool real, int n, double* in, double* out, unsigned flags) {
     if (real) return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<fftw_complex*>(out), flags);
     return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out),
@@ -646,6 +669,86 @@ void print_section(const options& o, std::mt19937_64& rng) {
   }
 }
 
+// ---------------------------------------------------------------- multi-transform shapes
+
+// One shape of the multi-transform section: lengths (dimension 0 fastest in
+// ours, so FFTW's 2-D plan gets them reversed) and the number of transforms.
+struct multi_shape {
+  const char* what;
+  std::vector<int32_t> n;
+  int32_t count;
+};
+
+// Times one shape: ours out of place into the CCS layout, FFTW's r2c plans.
+template <class Real>
+void run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
+  using P = prec<Real>;
+  const int32_t n0 = m.n[0];
+  const int32_t n1 = m.n.size() > 1 ? m.n[1] : 1;
+  const std::size_t reals = static_cast<std::size_t>(n0) * n1 * m.count;
+  const std::size_t packed = static_cast<std::size_t>(n0 + 2) * n1 * m.count;
+  buffer<Real> input(reals), work(reals), output(packed);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  for (std::size_t i = 0; i < reals; ++i) input.data()[i] = static_cast<Real>(dist(rng));
+
+  DFTI_DESCRIPTOR_HANDLE h = nullptr;
+  const int32_t precision = P::dfti, domain = DFTI_REAL;
+  const int32_t dims = static_cast<int32_t>(m.n.size());
+  std::vector<int32_t> lengths = m.n;
+  int32_t st = dfti_create_descriptor_highd(&h, &precision, &domain, &dims, lengths.data());
+  auto set = [&](int32_t param, int32_t value) {
+    if (st == DFTI_NO_ERROR) st = dfti_set_value_intval(&h, &param, &value);
+  };
+  auto set_vec = [&](int32_t param, std::vector<int32_t> v) {
+    if (st == DFTI_NO_ERROR) st = dfti_set_value_intvec(&h, &param, v.data());
+  };
+  set(DFTI_PLACEMENT, DFTI_NOT_INPLACE);
+  set(DFTI_PACKED_FORMAT, DFTI_CCS_FORMAT);
+  set(DFTI_NUMBER_OF_TRANSFORMS, m.count);
+  set(DFTI_INPUT_DISTANCE, n0 * n1);
+  set(DFTI_OUTPUT_DISTANCE, (n0 + 2) * n1);
+  if (dims == 2) {
+    set_vec(DFTI_INPUT_STRIDES, {0, 1, n0});
+    set_vec(DFTI_OUTPUT_STRIDES, {0, 1, n0 + 2});
+  }
+  if (st == DFTI_NO_ERROR) st = dfti_commit_descriptor_external(&h);
+  work.copy_from(input);
+  if (st == DFTI_NO_ERROR) st = P::forward_real_out(&h, work.data(), output.data());
+  double ours = -1;
+  if (st == DFTI_NO_ERROR) {
+    int32_t seen = 0;
+    ours = time_ns([&] { seen |= P::forward_real_out(&h, work.data(), output.data()); }, o);
+    if (seen != 0) st = seen;
+  }
+  if (h) dfti_free_descriptor_external(&h);
+
+  double peer = -1;
+#if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
+  if constexpr (P::has_fftw) {
+    typename P::plan p = dims == 1 ? P::make_many(n0, m.count, work.data(), output.data(), FFTW_MEASURE)
+                                   : P::make_2d(n1, n0, work.data(), output.data(), FFTW_MEASURE);
+    if (p) {
+      work.copy_from(input);
+      peer = time_ns([&] { P::execute(p); }, o);
+      P::destroy(p);
+    }
+  }
+#endif
+  std::printf("%-26s %11s | %11s %7s | ", m.what, fmt_ns(ours).c_str(), fmt_ns(peer).c_str(),
+              fmt_ratio(ours, peer).c_str());
+  if (st != DFTI_NO_ERROR) std::printf("status %" PRId32 "%s", st, st == DFTI_UNIMPLEMENTED ? " (not implemented yet)" : "");
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+template <class Real>
+void print_multi_section(const options& o, std::mt19937_64& rng) {
+  std::printf("\n%s precision, real multi-transform into CCS, out of place (ns per call)\n", prec<Real>::name);
+  std::printf("%-26s %11s | %11s %7s | note\n", "shape", "ours ns", "fftwM ns", "ours/M");
+  const multi_shape shapes[] = {{"64 x 1024-point batch", {1024}, 64}, {"256 x 256 two-dimensional", {256, 256}, 1}};
+  for (const multi_shape& m : shapes) run_multi<Real>(m, o, rng);
+}
+
 // ---------------------------------------------------------------- header
 
 // The processor level the library runs: its CPUID level, lowered by
@@ -765,5 +868,9 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(20240611);
   if (o.single) print_section<float>(o, rng);
   if (o.dbl) print_section<double>(o, rng);
+  if (o.real) {
+    if (o.single) print_multi_section<float>(o, rng);
+    if (o.dbl) print_multi_section<double>(o, rng);
+  }
   return 0;
 }

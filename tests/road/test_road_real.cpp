@@ -276,8 +276,11 @@ bool check_request(const request& q, const char* precision) {
     for (int32_t j = 0; j < q.n; ++j) EXPECT_TRUE(std::isfinite(r.out[j])) << "element " << j;
     const long double err = rel_rms(r.out.data(), want);
     EXPECT_LE(err, bvr_test::accuracy_bound<Real>(q.n)) << "relative RMS error " << static_cast<double>(err);
+    // In place, the real kernels store 0 after the results; the codelets
+    // leave the input's R(n/2) there.
     if (q.in_place && q.format == layout::ccs) {
-      EXPECT_EQ(r.out[q.n], Real(0)) << "element n";
+      const bool codelet = road_test::takes_real_codelet(q.n, sizeof(Real) == sizeof(float));
+      EXPECT_EQ(r.out[q.n], codelet ? static_cast<Real>(packed(q.format, o.X)[q.n]) : Real(0)) << "element n";
     }
   }
   return !::testing::Test::HasFailure();
@@ -304,7 +307,8 @@ TEST(RoadReal, DoublePrecisionMatchesReference) { check_all_requests<double>("do
 // result bit for bit as without a scale; 0.5 forward halves the n + 1
 // elements of CCS (element n + 1 of an even length stays 0) and the n of
 // PACK and PERM; 2.0 backward doubles the n results, and the 0 that an
-// in-place CCS transform stores after them stays 0.
+// in-place CCS transform of the real kernels stores after them stays 0,
+// while the codelets double the input's R(n/2) and I(n/2) left there.
 template <class Real>
 void check_scales(const char* precision) {
   const std::vector<int32_t> lengths = {1, 2, 3, 4, 7, 8, 12, 13, 300, 302};
@@ -331,11 +335,18 @@ void check_scales(const char* precision) {
           const std::size_t results = forward ? size : static_cast<std::size_t>(n);
           for (std::size_t i = 0; i < results; ++i)
             EXPECT_EQ(scaled.out[i], static_cast<Real>(plain.out[i] * factor)) << "element " << i;
-          EXPECT_TRUE(same_bits(scaled.out.data() + results, plain.out.data() + results, size - results));
+          const bool codelet = road_test::takes_real_codelet(n, sizeof(Real) == sizeof(float));
+          if (!forward && in_place && complex_pairs(f) && codelet) {
+            // R(n/2) and I(n/2) (a NaN) of the input, scaled.
+            EXPECT_EQ(scaled.out[n], static_cast<Real>(plain.out[n] * factor));
+            EXPECT_TRUE(std::isnan(scaled.out[n + 1]));
+          } else {
+            EXPECT_TRUE(same_bits(scaled.out.data() + results, plain.out.data() + results, size - results));
+          }
           if (forward && complex_pairs(f) && n % 2 == 0) {
             EXPECT_EQ(scaled.out[n + 1], Real(0));
           }
-          if (!forward && in_place && f == layout::ccs) {
+          if (!forward && in_place && f == layout::ccs && !codelet) {
             EXPECT_EQ(scaled.out[n], Real(0));
           }
           if (::testing::Test::HasFailure()) return;

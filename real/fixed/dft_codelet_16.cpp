@@ -61,22 +61,23 @@ void bwd16(const T* R, const T* I, T* y) {
   const T K3 = sig * P2 - gam * Q2, K7 = gam * P2 + sig * Q2;
   const T t0 = T0 + T0, t4 = T4 + T4, k1 = K1 + K1, k5 = K5 + K5, k3 = K3 + K3, k7 = K7 + K7;
   const T lm = (L - M) + (L - M), lp = (L + M) + (L + M);
-  y[0] = e[0] + t0;
-  y[8] = e[0] - t0;
-  y[4] = e[4] - t4;
-  y[12] = e[4] + t4;
-  y[1] = e[1] + k1;
-  y[9] = e[1] - k1;
-  y[5] = e[5] - k5;
-  y[13] = e[5] + k5;
-  y[2] = e[2] + lm;
-  y[10] = e[2] - lm;
-  y[6] = e[6] - lp;
-  y[14] = e[6] + lp;
-  y[3] = e[3] + k3;
-  y[11] = e[3] - k3;
-  y[7] = e[7] - k7;
-  y[15] = e[7] + k7;
+  // y_j = e_j + v, y_(j+8) = e_j - v, or the other way round.
+  auto plus_minus = [&](int j, T v) {
+    y[j] = e[j] + v;
+    y[j + 8] = e[j] - v;
+  };
+  auto minus_plus = [&](int j, T v) {
+    y[j] = e[j] - v;
+    y[j + 8] = e[j] + v;
+  };
+  plus_minus(0, t0);
+  minus_plus(4, t4);
+  plus_minus(1, k1);
+  minus_plus(5, k5);
+  plus_minus(2, lm);
+  minus_plus(6, lp);
+  plus_minus(3, k3);
+  minus_plus(7, k7);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ void fwd32(const T* x, T* R, T* I) {
                       fold_fwd(b[6], b[14], K::s[4], K::c[4]),
                       fold_fwd(b[7], b[15], K::s[2], K::c[2])};
   cx<T> ye[4], yo[4];
-  dft4_fwd(add(y[0], y[4]), add(y[1], y[5]), add(y[2], y[6]), add(y[3], y[7]), ye);
-  dft4_fwd(sub(y[0], y[4]), rot8_fwd(sub(y[1], y[5])), mul_mi(sub(y[2], y[6])), rot24_fwd(sub(y[3], y[7])), yo);
+  dft4<true>(add(y[0], y[4]), add(y[1], y[5]), add(y[2], y[6]), add(y[3], y[7]), ye);
+  dft4<true>(sub(y[0], y[4]), rot8_fwd(sub(y[1], y[5])), mul_mi(sub(y[2], y[6])), rot24_fwd(sub(y[3], y[7])), yo);
   put(R, I, 1, ye[0]);
   put(R, I, 5, yo[0]);
   put(R, I, 9, ye[1]);
@@ -65,7 +65,7 @@ void fwd32(const T* x, T* R, T* I) {
     d[j] = a[j] - a[j + 8];
   });
   cx<T> Z[4];
-  dft4_fwd(cx<T>{d[0], neg(d[4])}, fold_fwd(d[1], d[5], K::c[4], K::s[4]), fold8_fwd(d[2], d[6]),
+  dft4<true>(cx<T>{d[0], neg(d[4])}, fold_fwd(d[1], d[5], K::c[4], K::s[4]), fold8_fwd(d[2], d[6]),
            fold_fwd(d[3], d[7], K::s[4], K::c[4]), Z);
   put(R, I, 2, Z[0]);
   put(R, I, 10, Z[1]);

@@ -165,7 +165,7 @@ void bwd64(const T* R, const T* I, T* y) {
   cx<T> z[16];
   unroll<4>([&](auto j) {
     cx<T> out[4];
-    dft4_bwd(w[0][j], w[1][j], w[2][j], w[3][j], out);
+    dft4<false>(w[0][j], w[1][j], w[2][j], w[3][j], out);
     z[j] = out[0];
     z[j + 4] = out[1];
     z[j + 8] = out[2];
@@ -183,11 +183,7 @@ void bwd64(const T* R, const T* I, T* y) {
     } else {
       t = rot_bwd(z[j], K::s[16 - j], K::c[16 - j]);
     }
-    const T re2 = t.re + t.re, im2 = t.im + t.im;
-    y[j] = e[j] + re2;
-    y[j + 16] = e[j + 16] - im2;
-    y[j + 32] = e[j] - re2;
-    y[j + 48] = e[j + 16] + im2;
+    combine<16>(e, t, j, y);
   });
 }
 

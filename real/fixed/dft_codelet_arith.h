@@ -186,31 +186,23 @@ inline cx<T> fold8_fwd(T b0, T b1) {
 }
 
 // The 4-point complex transforms, forward (kernel -i) and backward (+i):
-// out_k = sum_j z_j w^(jk).
-template <class T>
-inline void dft4_fwd(cx<T> z0, cx<T> z1, cx<T> z2, cx<T> z3, cx<T> (&out)[4]) {
-  const cx<T> u0 = add(z0, z2), u1 = add(z1, z3), u2 = sub(z0, z2), d = sub(z1, z3);
+// out_k = sum_j z_j w^(jk), from the sums u0 = z0 + z2, u1 = z1 + z3 and the
+// differences u2 = z0 - z2, d = z1 - z3.
+template <bool Forward, class T>
+inline void dft4_from(cx<T> u0, cx<T> u1, cx<T> u2, cx<T> d, cx<T> (&out)[4]) {
   out[0] = add(u0, u1);
   out[2] = sub(u0, u1);
-  out[1] = sub_i(u2, d);
-  out[3] = add_i(u2, d);
+  out[1] = Forward ? sub_i(u2, d) : add_i(u2, d);
+  out[3] = Forward ? add_i(u2, d) : sub_i(u2, d);
 }
-template <class T>
-inline void dft4_bwd(cx<T> z0, cx<T> z1, cx<T> z2, cx<T> z3, cx<T> (&out)[4]) {
-  const cx<T> u0 = add(z0, z2), u1 = add(z1, z3), u2 = sub(z0, z2), d = sub(z1, z3);
-  out[0] = add(u0, u1);
-  out[2] = sub(u0, u1);
-  out[1] = add_i(u2, d);
-  out[3] = sub_i(u2, d);
+template <bool Forward, class T>
+inline void dft4(cx<T> z0, cx<T> z1, cx<T> z2, cx<T> z3, cx<T> (&out)[4]) {
+  dft4_from<Forward>(add(z0, z2), add(z1, z3), sub(z0, z2), sub(z1, z3), out);
 }
 // The backward 4-point transform of (z0, z1, conj a2, conj a3).
 template <class T>
 inline void dft4_bwd_conj(cx<T> z0, cx<T> z1, cx<T> a2, cx<T> a3, cx<T> (&out)[4]) {
-  const cx<T> u0 = add_conj(z0, a2), u1 = add_conj(z1, a3), u2 = sub_conj(z0, a2), d = sub_conj(z1, a3);
-  out[0] = add(u0, u1);
-  out[2] = sub(u0, u1);
-  out[1] = add_i(u2, d);
-  out[3] = sub_i(u2, d);
+  dft4_from<false>(add_conj(z0, a2), add_conj(z1, a3), sub_conj(z0, a2), sub_conj(z1, a3), out);
 }
 
 // Cores: forward (x -> R_0 .. R_h, I_1 .. I_(h-1)) and backward
@@ -256,11 +248,24 @@ inline void bwd8(const T* R, const T* I, T* y) {
   y[7] = e3 + w;
 }
 
+// The combination of a backward split level of length N = 4 Q from its even
+// part e and the rotated odd value t_j:
+//   v_j = e_j + 2 Re t_j, v_(j+2Q) = e_j - 2 Re t_j,
+//   v_(j+Q) = e_(j+Q) - 2 Im t_j, v_(j+3Q) = e_(j+Q) + 2 Im t_j,
+// the doublings formed as t + t.
+template <int Q, class T>
+inline void combine(const T* e, cx<T> t, int j, T* v) {
+  const T re2 = t.re + t.re, im2 = t.im + t.im;
+  v[j] = e[j] + re2;
+  v[j + Q] = e[j + Q] - im2;
+  v[j + 2 * Q] = e[j] - re2;
+  v[j + 3 * Q] = e[j + Q] + im2;
+}
+
 // 32 points backward, a split over the levels 4, 8, 16 and 32: each level's
 // even part is the level below it, its odd part a complex backward transform
 // of a quarter of its length over the bins 4m + 1 (conjugates above h),
-// rotated and combined as v_j = e_j + 2 Re t_j, v_(j+N/2) = e_j - 2 Re t_j,
-// v_(j+N/4) = e_(j+N/4) - 2 Im t_j, v_(j+3N/4) = e_(j+N/4) + 2 Im t_j.
+// rotated by e^(+2 pi i j/N) and combined with the even part (combine).
 // The 64-point backward member runs it on its even bins.
 template <class T>
 inline void bwd32(const T* R, const T* I, T* y) {
@@ -269,24 +274,17 @@ inline void bwd32(const T* R, const T* I, T* y) {
   // Level 4.
   const T s = R[0] + R[16], d = R[0] - R[16];
   const T r8 = R[8] + R[8], i8 = I[8] + I[8];
-  const T G0 = s + r8, G1 = d - i8, G2 = s - r8, G3 = d + i8;
+  const T G[4] = {s + r8, d - i8, s - r8, d + i8};
   // Level 8.
-  const cx<T> w0 = add_conj(X(4), X(12));
-  const cx<T> w1 = rot8_bwd(sub_conj(X(4), X(12)));
-  const T w0r = w0.re + w0.re, w0i = w0.im + w0.im, w1r = w1.re + w1.re, w1i = w1.im + w1.im;
-  const T F[8] = {G0 + w0r, G1 + w1r, G2 - w0i, G3 - w1i, G0 - w0r, G1 - w1r, G2 + w0i, G3 + w1i};
+  T F[8];
+  combine<2>(G, add_conj(X(4), X(12)), 0, F);
+  combine<2>(G, rot8_bwd(sub_conj(X(4), X(12))), 1, F);
   // Level 16.
   cx<T> r[4];
   dft4_bwd_conj(X(2), X(10), X(14), X(6), r);
   const cx<T> t16[4] = {r[0], rot_bwd(r[1], K::c[4], K::s[4]), rot8_bwd(r[2]), rot_bwd(r[3], K::s[4], K::c[4])};
   T E[16];
-  unroll<4>([&](auto j) {
-    const T re2 = t16[j].re + t16[j].re, im2 = t16[j].im + t16[j].im;
-    E[j] = F[j] + re2;
-    E[j + 8] = F[j] - re2;
-    E[j + 4] = F[j + 4] - im2;
-    E[j + 12] = F[j + 4] + im2;
-  });
+  unroll<4>([&](auto j) { combine<4>(F, t16[j], j, E); });
   // Level 32: the backward 8-point transform of (X_1, X_5, X_9, X_13,
   // conj X_15, conj X_11, conj X_7, conj X_3) by one radix-2 step.
   const cx<T> p0 = add_conj(X(1), X(15)), p1 = add_conj(X(5), X(11)), p2 = add_conj(X(9), X(7)),
@@ -294,8 +292,8 @@ inline void bwd32(const T* R, const T* I, T* y) {
   const cx<T> q0 = sub_conj(X(1), X(15)), q1 = rot8_bwd(sub_conj(X(5), X(11))), q2 = mul_i(sub_conj(X(9), X(7))),
               q3 = rot24_bwd(sub_conj(X(13), X(3)));
   cx<T> ve[4], vo[4];
-  dft4_bwd(p0, p1, p2, p3, ve);
-  dft4_bwd(q0, q1, q2, q3, vo);
+  dft4<false>(p0, p1, p2, p3, ve);
+  dft4<false>(q0, q1, q2, q3, vo);
   const cx<T> t[8] = {ve[0],
                       rot_bwd(vo[0], K::c[2], K::s[2]),
                       rot_bwd(ve[1], K::c[4], K::s[4]),
@@ -304,13 +302,7 @@ inline void bwd32(const T* R, const T* I, T* y) {
                       rot_bwd(vo[2], K::s[6], K::c[6]),
                       rot_bwd(ve[3], K::s[4], K::c[4]),
                       rot_bwd(vo[3], K::s[2], K::c[2])};
-  unroll<8>([&](auto j) {
-    const T re2 = t[j].re + t[j].re, im2 = t[j].im + t[j].im;
-    y[j] = E[j] + re2;
-    y[j + 16] = E[j] - re2;
-    y[j + 8] = E[j + 8] - im2;
-    y[j + 24] = E[j + 8] + im2;
-  });
+  unroll<8>([&](auto j) { combine<8>(E, t[j], j, y); });
 }
 
 // The frame.
@@ -338,20 +330,13 @@ inline void scale(T* out, int count, T f) {
   }
 }
 
+// The record's factor of the member's precision.
 template <class T>
-inline T forward_scale(const dft_descriptor_rec* rec) {
+inline T of_precision(float single, double dbl) {
   if constexpr (sizeof(T) == sizeof(float)) {
-    return rec->forward_scale_s;
+    return single;
   } else {
-    return rec->forward_scale_d;
-  }
-}
-template <class T>
-inline T backward_scale(const dft_descriptor_rec* rec) {
-  if constexpr (sizeof(T) == sizeof(float)) {
-    return rec->backward_scale_s;
-  } else {
-    return rec->backward_scale_d;
+    return dbl;
   }
 }
 
@@ -373,7 +358,7 @@ inline int32_t run_forward(const void* input, void* output, const dft_descriptor
     out[1] = T(0);
     out[N + 1] = T(0);
   }
-  scale(out, s.pairs ? N + 2 : N, forward_scale<T>(rec));
+  scale(out, s.pairs ? N + 2 : N, of_precision<T>(rec->forward_scale_s, rec->forward_scale_d));
   return DFTI_NO_ERROR;
 }
 
@@ -393,7 +378,7 @@ inline int32_t run_backward(const void* input, void* output, const dft_descripto
   T* const out = static_cast<T*>(output);
   Core(R, I, out);
   const bool keeps_tail = s.pairs && rec->placement == DFTI_INPLACE && output == input;
-  scale(out, keeps_tail ? N + 2 : N, backward_scale<T>(rec));
+  scale(out, keeps_tail ? N + 2 : N, of_precision<T>(rec->backward_scale_s, rec->backward_scale_d));
   return DFTI_NO_ERROR;
 }
 

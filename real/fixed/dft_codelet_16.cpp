@@ -13,7 +13,7 @@ namespace fixed_real {
 namespace {
 
 template <class T>
-void fwd16(const T* x, T* R, T* I) {
+[[gnu::always_inline]] inline void fwd16(const T* x, T* R, T* I) {
   using K = consts<T>;
   const T rho = K::c[8], gam = K::c[4], sig = K::s[4];
   T a[8], b[8];
@@ -41,7 +41,7 @@ void fwd16(const T* x, T* R, T* I) {
 }
 
 template <class T>
-void bwd16(const T* R, const T* I, T* y) {
+[[gnu::always_inline]] inline void bwd16(const T* R, const T* I, T* y) {
   using K = consts<T>;
   const T rho = K::c[8], gam = K::c[4], sig = K::s[4];
   // Even part: the 8-point backward transform of the even bins.

@@ -11,14 +11,14 @@ namespace fixed_real {
 namespace {
 
 template <class T>
-void fwd2(const T* x, T* R, T*) {
+[[gnu::always_inline]] inline void fwd2(const T* x, T* R, T*) {
   const T x0 = x[0], x1 = x[1];
   R[0] = x0 + x1;
   R[1] = x0 - x1;
 }
 
 template <class T>
-void bwd2(const T* R, const T*, T* y) {
+[[gnu::always_inline]] inline void bwd2(const T* R, const T*, T* y) {
   const T r0 = R[0], r1 = R[1];
   y[0] = r0 + r1;
   y[1] = r0 - r1;

@@ -20,18 +20,18 @@ namespace fixed_real {
 namespace {
 
 template <class T>
-void put(T* R, T* I, int k, cx<T> v) {
+[[gnu::always_inline]] inline void put(T* R, T* I, int k, cx<T> v) {
   R[k] = v.re;
   I[k] = v.im;
 }
 template <class T>
-void put_conj(T* R, T* I, int k, cx<T> v) {
+[[gnu::always_inline]] inline void put_conj(T* R, T* I, int k, cx<T> v) {
   R[k] = v.re;
   I[k] = neg(v.im);
 }
 
 template <class T>
-void fwd32(const T* x, T* R, T* I) {
+[[gnu::always_inline]] inline void fwd32(const T* x, T* R, T* I) {
   using K = consts<T>;
   T a[16], b[16];
   unroll<16>([&](auto j) {

@@ -13,7 +13,7 @@ namespace fixed_real {
 namespace {
 
 template <class T>
-void fwd4(const T* x, T* R, T* I) {
+[[gnu::always_inline]] inline void fwd4(const T* x, T* R, T* I) {
   const T a = x[0] + x[2], b = x[1] + x[3];
   const T r1 = x[0] - x[2], i1 = neg(x[1] - x[3]);
   R[0] = a + b;
@@ -23,7 +23,7 @@ void fwd4(const T* x, T* R, T* I) {
 }
 
 template <class T>
-void bwd4(const T* R, const T* I, T* y) {
+[[gnu::always_inline]] inline void bwd4(const T* R, const T* I, T* y) {
   const T s = R[2] + R[0], d = R[0] - R[2], r = R[1] + R[1], i = I[1] + I[1];
   y[0] = s + r;
   y[1] = d - i;

@@ -35,7 +35,7 @@ struct bins8 {
 
 // The real 8-point transform of x_r, x_(r+8), .., x_(r+56).
 template <class T, int r>
-bins8<T> real8(const T* x) {
+[[gnu::always_inline]] inline bins8<T> real8(const T* x) {
   const T rho = consts<T>::c[8];
   const T a0 = x[r] + x[r + 32], a1 = x[r] - x[r + 32];
   const T a2 = x[r + 16] + x[r + 48], a3 = x[r + 16] - x[r + 48];
@@ -51,7 +51,7 @@ bins8<T> real8(const T* x) {
 
 // z w^18: w^18 = -s_2 - i c_2.
 template <class T>
-cx<T> rot18_fwd(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> rot18_fwd(cx<T> z) {
   using K = consts<T>;
   return {K::c[2] * z.im - K::s[2] * z.re, neg(K::s[2] * z.im + K::c[2] * z.re)};
 }
@@ -59,7 +59,7 @@ cx<T> rot18_fwd(cx<T> z) {
 // The butterfly of bin q (1, 2 or 3) of the radix-4 step, from the rotated
 // H_0 .. H_3 into Y[q], Y[q+8], Y[16-q], Y[8-q].
 template <class T>
-void radix4_bins(cx<T> H0, cx<T> H1, cx<T> H2, cx<T> H3, int q, cx<T>* Y) {
+[[gnu::always_inline]] inline void radix4_bins(cx<T> H0, cx<T> H1, cx<T> H2, cx<T> H3, int q, cx<T>* Y) {
   const cx<T> A = add(H0, H2), B = sub(H0, H2), E = add(H1, H3), F = sub(H1, H3);
   Y[q] = add(A, E);
   Y[q + 8] = sub_i(B, F);
@@ -69,7 +69,8 @@ void radix4_bins(cx<T> H0, cx<T> H1, cx<T> H2, cx<T> H3, int q, cx<T>* Y) {
 
 // Y_p[0 .. 16] from the 8-point bins of residues p, p + 2, p + 4, p + 6.
 template <class T>
-void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2, const bins8<T>& G3, cx<T>* Y) {
+[[gnu::always_inline]] inline void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
+                                               const bins8<T>& G3, cx<T>* Y) {
   using K = consts<T>;
   {  // q = 0: real values, no twiddle.
     const T A = G0.b0 + G2.b0, B = G0.b0 - G2.b0, E = G1.b0 + G3.b0, F = G1.b0 - G3.b0;
@@ -90,7 +91,7 @@ void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2, con
 }
 
 template <class T>
-void fwd64(const T* x, T* R, T* I) {
+[[gnu::always_inline]] inline void fwd64(const T* x, T* R, T* I) {
   using K = consts<T>;
   const bins8<T> G[8] = {real8<T, 0>(x), real8<T, 1>(x), real8<T, 2>(x), real8<T, 3>(x),
                          real8<T, 4>(x), real8<T, 5>(x), real8<T, 6>(x), real8<T, 7>(x)};
@@ -122,7 +123,7 @@ void fwd64(const T* x, T* R, T* I) {
 
 // w_(b,j) rotated by e^(+2 pi i 4jb/64), for b, j = 1 .. 3.
 template <class T, int b, int j>
-cx<T> rot16_bwd(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> rot16_bwd(cx<T> z) {
   using K = consts<T>;
   constexpr int angle = 4 * b * j;
   if constexpr (angle == 4) {
@@ -141,7 +142,7 @@ cx<T> rot16_bwd(cx<T> z) {
 }
 
 template <class T>
-void bwd64(const T* R, const T* I, T* y) {
+[[gnu::always_inline]] inline void bwd64(const T* R, const T* I, T* y) {
   using K = consts<T>;
   // Even part: the 32-point backward transform of X_0, X_2, .., X_32.
   T R2[17], I2[17] = {};

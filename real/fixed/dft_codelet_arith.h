@@ -81,14 +81,14 @@ struct consts<double> {
 // Calls f(integral_constant<int, j>) for j = 0 .. N-1, written out by the
 // compiler: the cores stay straight-line code.
 template <int N, class F>
-inline void unroll(F&& f) {
+[[gnu::always_inline]] inline void unroll(F&& f) {
   [&]<int... J>(std::integer_sequence<int, J...>) {
     (f(std::integral_constant<int, J>{}), ...);
   }(std::make_integer_sequence<int, N>{});
 }
 
 template <class T>
-inline T neg(T v) {
+[[gnu::always_inline]] inline T neg(T v) {
   if constexpr (simd_precision<T>) {
     return T(0) - v;
   } else {
@@ -103,84 +103,84 @@ struct cx {
 };
 
 template <class T>
-inline cx<T> add(cx<T> a, cx<T> b) {
+[[gnu::always_inline]] inline cx<T> add(cx<T> a, cx<T> b) {
   return {a.re + b.re, a.im + b.im};
 }
 template <class T>
-inline cx<T> sub(cx<T> a, cx<T> b) {
+[[gnu::always_inline]] inline cx<T> sub(cx<T> a, cx<T> b) {
   return {a.re - b.re, a.im - b.im};
 }
 // a + conj(b), a - conj(b), conj(a - b).
 template <class T>
-inline cx<T> add_conj(cx<T> a, cx<T> b) {
+[[gnu::always_inline]] inline cx<T> add_conj(cx<T> a, cx<T> b) {
   return {a.re + b.re, a.im - b.im};
 }
 template <class T>
-inline cx<T> sub_conj(cx<T> a, cx<T> b) {
+[[gnu::always_inline]] inline cx<T> sub_conj(cx<T> a, cx<T> b) {
   return {a.re - b.re, a.im + b.im};
 }
 template <class T>
-inline cx<T> conj_sub(cx<T> a, cx<T> b) {
+[[gnu::always_inline]] inline cx<T> conj_sub(cx<T> a, cx<T> b) {
   return {a.re - b.re, b.im - a.im};
 }
 // a + i b and a - i b, a - i b read as a + (-i) b.
 template <class T>
-inline cx<T> add_i(cx<T> a, cx<T> b) {
+[[gnu::always_inline]] inline cx<T> add_i(cx<T> a, cx<T> b) {
   return {a.re - b.im, a.im + b.re};
 }
 template <class T>
-inline cx<T> sub_i(cx<T> a, cx<T> b) {
+[[gnu::always_inline]] inline cx<T> sub_i(cx<T> a, cx<T> b) {
   return {a.re + b.im, a.im - b.re};
 }
 // Products by -i and +i.
 template <class T>
-inline cx<T> mul_mi(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> mul_mi(cx<T> z) {
   return {z.im, neg(z.re)};
 }
 template <class T>
-inline cx<T> mul_i(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> mul_i(cx<T> z) {
   return {neg(z.im), z.re};
 }
 // z (c - i s), the forward rotation: four multiplications.
 template <class T>
-inline cx<T> rot_fwd(cx<T> z, T c, T s) {
+[[gnu::always_inline]] inline cx<T> rot_fwd(cx<T> z, T c, T s) {
   return {c * z.re + s * z.im, c * z.im - s * z.re};
 }
 // z (c + i s), the backward rotation.
 template <class T>
-inline cx<T> rot_bwd(cx<T> z, T c, T s) {
+[[gnu::always_inline]] inline cx<T> rot_bwd(cx<T> z, T c, T s) {
   return {c * z.re - s * z.im, s * z.re + c * z.im};
 }
 // z (1 - i) sqrt(1/2) and z (1 + i) sqrt(1/2): two multiplications.
 template <class T>
-inline cx<T> rot8_fwd(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> rot8_fwd(cx<T> z) {
   const T a = consts<T>::c[8] * z.re, b = consts<T>::c[8] * z.im;
   return {a + b, b - a};
 }
 template <class T>
-inline cx<T> rot8_bwd(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> rot8_bwd(cx<T> z) {
   const T a = consts<T>::c[8] * z.re, b = consts<T>::c[8] * z.im;
   return {a - b, a + b};
 }
 // z (-1 - i) sqrt(1/2) and z (-1 + i) sqrt(1/2).
 template <class T>
-inline cx<T> rot24_fwd(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> rot24_fwd(cx<T> z) {
   const T a = consts<T>::c[8] * z.re, b = consts<T>::c[8] * z.im;
   return {b - a, neg(a + b)};
 }
 template <class T>
-inline cx<T> rot24_bwd(cx<T> z) {
+[[gnu::always_inline]] inline cx<T> rot24_bwd(cx<T> z) {
   const T a = consts<T>::c[8] * z.re, b = consts<T>::c[8] * z.im;
   return {neg(a + b), a - b};
 }
 // (b0 - i b1)(c - i s), the fold of a forward level: c b0 - s b1 and
 // -(s b0 + c b1).
 template <class T>
-inline cx<T> fold_fwd(T b0, T b1, T c, T s) {
+[[gnu::always_inline]] inline cx<T> fold_fwd(T b0, T b1, T c, T s) {
   return {c * b0 - s * b1, neg(s * b0 + c * b1)};
 }
 template <class T>
-inline cx<T> fold8_fwd(T b0, T b1) {
+[[gnu::always_inline]] inline cx<T> fold8_fwd(T b0, T b1) {
   const T u = consts<T>::c[8] * b0, v = consts<T>::c[8] * b1;
   return {u - v, neg(u + v)};
 }
@@ -189,19 +189,19 @@ inline cx<T> fold8_fwd(T b0, T b1) {
 // out_k = sum_j z_j w^(jk), from the sums u0 = z0 + z2, u1 = z1 + z3 and the
 // differences u2 = z0 - z2, d = z1 - z3.
 template <bool Forward, class T>
-inline void dft4_from(cx<T> u0, cx<T> u1, cx<T> u2, cx<T> d, cx<T> (&out)[4]) {
+[[gnu::always_inline]] inline void dft4_from(cx<T> u0, cx<T> u1, cx<T> u2, cx<T> d, cx<T> (&out)[4]) {
   out[0] = add(u0, u1);
   out[2] = sub(u0, u1);
   out[1] = Forward ? sub_i(u2, d) : add_i(u2, d);
   out[3] = Forward ? add_i(u2, d) : sub_i(u2, d);
 }
 template <bool Forward, class T>
-inline void dft4(cx<T> z0, cx<T> z1, cx<T> z2, cx<T> z3, cx<T> (&out)[4]) {
+[[gnu::always_inline]] inline void dft4(cx<T> z0, cx<T> z1, cx<T> z2, cx<T> z3, cx<T> (&out)[4]) {
   dft4_from<Forward>(add(z0, z2), add(z1, z3), sub(z0, z2), sub(z1, z3), out);
 }
 // The backward 4-point transform of (z0, z1, conj a2, conj a3).
 template <class T>
-inline void dft4_bwd_conj(cx<T> z0, cx<T> z1, cx<T> a2, cx<T> a3, cx<T> (&out)[4]) {
+[[gnu::always_inline]] inline void dft4_bwd_conj(cx<T> z0, cx<T> z1, cx<T> a2, cx<T> a3, cx<T> (&out)[4]) {
   dft4_from<false>(add_conj(z0, a2), add_conj(z1, a3), sub_conj(z0, a2), sub_conj(z1, a3), out);
 }
 
@@ -212,7 +212,7 @@ inline void dft4_bwd_conj(cx<T> z0, cx<T> z1, cx<T> a2, cx<T> a3, cx<T> (&out)[4
 // 8 points: halves a_j = x_j + x_(j+4), b_j = x_j - x_(j+4); the even bins
 // are the 4-point transform of a, the odd bins come from b with sqrt(1/2).
 template <class T>
-inline void fwd8(const T* x, T* R, T* I) {
+[[gnu::always_inline]] inline void fwd8(const T* x, T* R, T* I) {
   const T rho = consts<T>::c[8];
   const T a0 = x[0] + x[4], a1 = x[1] + x[5], a2 = x[2] + x[6], a3 = x[3] + x[7];
   const T b0 = x[0] - x[4], b1 = x[1] - x[5], b2 = x[2] - x[6], b3 = x[3] - x[7];
@@ -229,7 +229,7 @@ inline void fwd8(const T* x, T* R, T* I) {
 }
 
 template <class T>
-inline void bwd8(const T* R, const T* I, T* y) {
+[[gnu::always_inline]] inline void bwd8(const T* R, const T* I, T* y) {
   const T rho = consts<T>::c[8];
   const T s = R[4] + R[0], d = R[0] - R[4], r2 = R[2] + R[2], i2 = I[2] + I[2];
   const T e0 = s + r2, e2 = s - r2, e1 = d - i2, e3 = d + i2;
@@ -254,7 +254,7 @@ inline void bwd8(const T* R, const T* I, T* y) {
 //   v_(j+Q) = e_(j+Q) - 2 Im t_j, v_(j+3Q) = e_(j+Q) + 2 Im t_j,
 // the doublings formed as t + t.
 template <int Q, class T>
-inline void combine(const T* e, cx<T> t, int j, T* v) {
+[[gnu::always_inline]] inline void combine(const T* e, cx<T> t, int j, T* v) {
   const T re2 = t.re + t.re, im2 = t.im + t.im;
   v[j] = e[j] + re2;
   v[j + Q] = e[j + Q] - im2;
@@ -268,7 +268,7 @@ inline void combine(const T* e, cx<T> t, int j, T* v) {
 // rotated by e^(+2 pi i j/N) and combined with the even part (combine).
 // The 64-point backward member runs it on its even bins.
 template <class T>
-inline void bwd32(const T* R, const T* I, T* y) {
+[[gnu::always_inline]] inline void bwd32(const T* R, const T* I, T* y) {
   using K = consts<T>;
   auto X = [&](int k) { return cx<T>{R[k], I[k]}; };
   // Level 4.
@@ -313,7 +313,7 @@ struct slots {
   bool pairs;           // CCS slots: n + 2 elements, zeros in 1 and n + 1
 };
 
-inline slots slots_of(int32_t format, int n) {
+[[gnu::always_inline]] inline slots slots_of(int32_t format, int n) {
   if (format == DFTI_PACK_FORMAT) return {-1, n - 1, false};
   if (format == DFTI_PERM_FORMAT) return {0, 1, false};
   return {0, n, true};
@@ -321,7 +321,7 @@ inline slots slots_of(int32_t format, int n) {
 
 // Multiplies count elements by f unless f compares equal to 1.0 or is a NaN.
 template <class T>
-inline void scale(T* out, int count, T f) {
+[[gnu::always_inline]] inline void scale(T* out, int count, T f) {
   if (f == T(1) || f != f) {
     return;
   }
@@ -332,7 +332,7 @@ inline void scale(T* out, int count, T f) {
 
 // The record's factor of the member's precision.
 template <class T>
-inline T of_precision(float single, double dbl) {
+[[gnu::always_inline]] inline T of_precision(float single, double dbl) {
   if constexpr (sizeof(T) == sizeof(float)) {
     return single;
   } else {
@@ -341,7 +341,7 @@ inline T of_precision(float single, double dbl) {
 }
 
 template <class T, int N, void (*Core)(const T*, T*, T*)>
-inline int32_t run_forward(const void* input, void* output, const dft_descriptor_rec* rec) {
+[[gnu::always_inline]] inline int32_t run_forward(const void* input, void* output, const dft_descriptor_rec* rec) {
   constexpr int h = N / 2;
   T R[h + 1], I[h + 1];
   Core(static_cast<const T*>(input), R, I);
@@ -363,7 +363,7 @@ inline int32_t run_forward(const void* input, void* output, const dft_descriptor
 }
 
 template <class T, int N, void (*Core)(const T*, const T*, T*)>
-inline int32_t run_backward(const void* input, void* output, const dft_descriptor_rec* rec) {
+[[gnu::always_inline]] inline int32_t run_backward(const void* input, void* output, const dft_descriptor_rec* rec) {
   constexpr int h = N / 2;
   const slots s = slots_of(rec->bwd_input_as_perm == 1 ? DFTI_PERM_FORMAT : rec->packed_format, N);
   const T* const in = static_cast<const T*>(input);

@@ -13,7 +13,6 @@
 
 #include "descriptor/dft_exec_flags.h"
 #include "descriptor/dft_planners.h"
-#include "descriptor/dft_refusals.h"
 #include "descriptor/dft_release.h"
 #include "descriptor/dft_workspace.h"
 #include "engine/fft_callbacks.h"
@@ -144,11 +143,7 @@ int32_t bind_real_functions(dft_descriptor_rec* cur, const dft_descriptor_rec* r
 
 // Short power-of-two lengths with unit strides in dimension 0 take the
 // fixed-length codelets. Tested in this order: too short, too long, strides.
-// While the codelets are missing those lengths take the real engine spec.
 bool takes_real_codelets(const dft_descriptor_rec* cur, const dft_descriptor_rec* r0) {
-  if constexpr (dft_refusals::real_codelets) {
-    return false;
-  }
   const int32_t n = cur->dim_length;
   const int32_t shortest =
       r0->precision == DFTI_SINGLE ? traits::commit_real_codelet_min_s : traits::commit_real_codelet_min_d;

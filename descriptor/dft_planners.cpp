@@ -12,6 +12,7 @@
 #include "descriptor/dft_status_map.h"
 #include "engine/fft_callbacks.h"
 #include "engine/fft_dft_spec.h"
+#include "real/fixed/dft_codelets.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -61,21 +62,43 @@ bool wants_first_kind(const dft_descriptor_rec* cur, const dft_descriptor_rec* r
 }
 
 // The fixed-length real codelets by length 2, 4, 8, 16, 32, 64 (index log2 n -
-// 1). None is part of this version: commit sends these lengths to the real
-// engine spec, and the pickers leave a slot unchanged when its entry is null.
-static_assert(dft_refusals::real_codelets, "real codelets present: fill the codelet tables");
+// 1).
 constexpr int codelet_lengths = 6;
-constexpr dft_compute_fn codelets_forward_s[codelet_lengths] = {};
-constexpr dft_compute_fn codelets_backward_s[codelet_lengths] = {};
-constexpr dft_compute_fn codelets_forward_d[codelet_lengths] = {};
-constexpr dft_compute_fn codelets_backward_d[codelet_lengths] = {};
+constexpr dft_compute_fn codelets_forward_s[codelet_lengths] = {
+    &BVR_SFX(dft_codelet_forward_s2),
+    &BVR_SFX(dft_codelet_forward_s4),
+    &BVR_SFX(dft_codelet_forward_s8),
+    &BVR_SFX(dft_codelet_forward_s16),
+    &BVR_SFX(dft_codelet_forward_s32),
+    &BVR_SFX(dft_codelet_forward_s64)};
+constexpr dft_compute_fn codelets_forward_d[codelet_lengths] = {
+    &BVR_SFX(dft_codelet_forward_d2),
+    &BVR_SFX(dft_codelet_forward_d4),
+    &BVR_SFX(dft_codelet_forward_d8),
+    &BVR_SFX(dft_codelet_forward_d16),
+    &BVR_SFX(dft_codelet_forward_d32),
+    &BVR_SFX(dft_codelet_forward_d64)};
+constexpr dft_compute_fn codelets_backward_s[codelet_lengths] = {
+    &BVR_SFX(dft_codelet_backward_s2),
+    &BVR_SFX(dft_codelet_backward_s4),
+    &BVR_SFX(dft_codelet_backward_s8),
+    &BVR_SFX(dft_codelet_backward_s16),
+    &BVR_SFX(dft_codelet_backward_s32),
+    &BVR_SFX(dft_codelet_backward_s64)};
+constexpr dft_compute_fn codelets_backward_d[codelet_lengths] = {
+    &BVR_SFX(dft_codelet_backward_d2),
+    &BVR_SFX(dft_codelet_backward_d4),
+    &BVR_SFX(dft_codelet_backward_d8),
+    &BVR_SFX(dft_codelet_backward_d16),
+    &BVR_SFX(dft_codelet_backward_d32),
+    &BVR_SFX(dft_codelet_backward_d64)};
 
-// Stores the codelet of the record's length in `slot`; any other length, or a
-// missing codelet, leaves the slot as it is.
+// Stores the codelet of the record's length in `slot`; any other length
+// leaves the slot as it is.
 void store_codelet(const dft_descriptor_rec* cur, dft_compute_fn& slot,
                    const dft_compute_fn (&table)[codelet_lengths]) {
   const int32_t m = cur->log2_length;
-  if (is_power_of_two(cur) && m >= 1 && m <= codelet_lengths && table[m - 1] != nullptr) {
+  if (is_power_of_two(cur) && m >= 1 && m <= codelet_lengths) {
     slot = table[m - 1];
   }
 }

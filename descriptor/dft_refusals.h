@@ -10,10 +10,6 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Fixed-length real codelets of 2 to 64 points: the pickers' tables are
-  // empty (descriptor/dft_planners.cpp), and commit sends those lengths to
-  // the real engine spec instead (descriptor/dft_commit.cpp).
-  static constexpr bool real_codelets = true;
   // Conjugate-even drivers (in-place real transforms with conjugate-even data
   // in complex layout): the driver bodies of every build refuse
   // (drivers/real/dft_driver_stubs.cpp).

@@ -113,12 +113,13 @@ inline compute_fn* const engine_bwd_z_b[5] = BVR_BUILD_TABLE(dft_engine_backward
 
 // The commit constants of each build, by level.
 struct commit_limits {
-  int direct_c, direct_z, large_above_c, large_above_z, codelet_min_d, table_slack;
+  int direct_c, direct_z, large_above_c, large_above_z, codelet_min_d, table_slack, codelet_min_s, codelet_max;
 };
 template <class T>
 constexpr commit_limits limits_of() {
   return {T::commit_direct_limit_c, T::commit_direct_limit_z,     T::commit_large_above_c,
-          T::commit_large_above_z,  T::commit_real_codelet_min_d, T::commit_pow2_table_slack};
+          T::commit_large_above_z,  T::commit_real_codelet_min_d, T::commit_pow2_table_slack,
+          T::commit_real_codelet_min_s, T::commit_real_codelet_max};
 }
 inline constexpr commit_limits build_limits[5] = {
     limits_of<bvr::gen::build_traits>(), limits_of<bvr::sse::build_traits>(), limits_of<bvr::sse2::build_traits>(),
@@ -126,5 +127,12 @@ inline constexpr commit_limits build_limits[5] = {
 
 // The builds this processor can run: 0 .. the detected (or forced) level.
 inline int top_level() { return bvr::serv_cpu_type(); }
+
+// Whether a one-dimensional real transform of length n with unit strides runs
+// through the fixed-length codelets of the build the exports dispatch to.
+inline bool takes_real_codelet(int32_t n, bool single) {
+  const commit_limits& l = build_limits[top_level()];
+  return (n & (n - 1)) == 0 && n >= (single ? l.codelet_min_s : l.codelet_min_d) && n <= l.codelet_max;
+}
 
 }  // namespace road_test

@@ -15,6 +15,7 @@
 #include "drivers/complex/dft_drivers_complex.h"
 #include "drivers/real/dft_drivers_real.h"
 #include "real/dft_real_drivers.h"
+#include "real/fixed/dft_codelets.h"
 #include "real/fft_real_kernels.h"
 #include "road_support.h"
 
@@ -245,6 +246,17 @@ TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
                                  BVR_BUILD_TABLE(fft_real_fwd_perm_d)};
   const kernel_d kbwd_d[3][5] = {BVR_BUILD_TABLE(fft_real_bwd_ccs_d), BVR_BUILD_TABLE(fft_real_bwd_pack_d),
                                  BVR_BUILD_TABLE(fft_real_bwd_perm_d)};
+  // The fixed-length codelets of the cases that take them.
+  compute_fn* const codelet_fwd_s64[5] = BVR_BUILD_TABLE(dft_codelet_forward_s64);
+  compute_fn* const codelet_bwd_s64[5] = BVR_BUILD_TABLE(dft_codelet_backward_s64);
+  compute_fn* const codelet_fwd_s8[5] = BVR_BUILD_TABLE(dft_codelet_forward_s8);
+  compute_fn* const codelet_bwd_s8[5] = BVR_BUILD_TABLE(dft_codelet_backward_s8);
+  compute_fn* const codelet_fwd_s4[5] = BVR_BUILD_TABLE(dft_codelet_forward_s4);
+  compute_fn* const codelet_bwd_s4[5] = BVR_BUILD_TABLE(dft_codelet_backward_s4);
+  compute_fn* const codelet_fwd_d8[5] = BVR_BUILD_TABLE(dft_codelet_forward_d8);
+  compute_fn* const codelet_bwd_d8[5] = BVR_BUILD_TABLE(dft_codelet_backward_d8);
+  compute_fn* const codelet_fwd_d4[5] = BVR_BUILD_TABLE(dft_codelet_forward_d4);
+  compute_fn* const codelet_bwd_d4[5] = BVR_BUILD_TABLE(dft_codelet_backward_d4);
   enum { ccs = 0, pack = 1, perm = 2 };
   struct real_case {
     const char* what;
@@ -255,22 +267,32 @@ TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
     int32_t users;
     int32_t result;
     int kernels;  // the pair commit binds (success only)
+    // Records of length codelet_n get the codelet pair in place of the
+    // drivers, and no real spec; double precision below the build's shortest
+    // double codelet (the SSE build's 8) takes the drivers.
+    int32_t codelet_n = 0;
+    compute_fn* const* codelet_fwd = nullptr;
+    compute_fn* const* codelet_bwd = nullptr;
   };
   const std::vector<real_case> cases = {
-      {"1-D CCS, a codelet length while the codelets are missing", DFTI_SINGLE, {64}, DFTI_COMPLEX_REAL,
-       DFTI_CCS_FORMAT, 1, 0, ccs},
+      {"1-D CCS, a codelet length", DFTI_SINGLE, {64}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1, 0, ccs, 64,
+       codelet_fwd_s64, codelet_bwd_s64},
+      {"1-D PERM, double codelet length 4", DFTI_DOUBLE, {4}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 1, 0, perm, 4,
+       codelet_fwd_d4, codelet_bwd_d4},
       {"1-D power of two, double, above the in-cache orders", DFTI_DOUBLE, {1 << 20}, DFTI_COMPLEX_REAL,
        DFTI_CCS_FORMAT, 1, 0, ccs},
       {"1-D PACK, even, 3 users", DFTI_SINGLE, {298}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 3, 0, pack},
       {"1-D PERM, odd prime", DFTI_DOUBLE, {179}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 1, 0, perm},
       {"conjugate-even storage in complex layout", DFTI_DOUBLE, {12}, DFTI_COMPLEX_COMPLEX, DFTI_CCE_FORMAT, 1, 0,
        ccs},
-      {"3-D complex layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_COMPLEX, DFTI_CCE_FORMAT, 1, 0, ccs},
-      {"2-D", DFTI_DOUBLE, {8, 65536}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0, pack},
+      {"3-D complex layout, codelets in every dimension", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_COMPLEX,
+       DFTI_CCE_FORMAT, 1, 0, ccs, 4, codelet_fwd_s4, codelet_bwd_s4},
+      {"2-D, codelets in the short dimension", DFTI_DOUBLE, {8, 65536}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0,
+       pack, 8, codelet_fwd_d8, codelet_bwd_d8},
       {"1-D PERM, odd composite, 4 users", DFTI_DOUBLE, {15}, DFTI_COMPLEX_REAL, DFTI_PERM_FORMAT, 4, 0, perm},
       {"1-D PACK, odd prime above 180", DFTI_SINGLE, {181}, DFTI_COMPLEX_REAL, DFTI_PACK_FORMAT, 1, 0, pack},
       {"2-D with an odd composite second length", DFTI_SINGLE, {8, 9}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 1, 0,
-       ccs},
+       ccs, 8, codelet_fwd_s8, codelet_bwd_s8},
       {"CCE in real layout", DFTI_DOUBLE, {8}, DFTI_COMPLEX_REAL, DFTI_CCE_FORMAT, 2, DFTI_UNIMPLEMENTED, 0},
       {"3-D real layout", DFTI_SINGLE, {4, 4, 4}, DFTI_COMPLEX_REAL, DFTI_CCS_FORMAT, 3, DFTI_UNIMPLEMENTED, 0},
   };
@@ -294,7 +316,20 @@ TEST(RoadCommit, RealDescriptorsBindDriversAndFormatKernels) {
       for (const dft_descriptor_rec* r = d.h; r != nullptr; r = r->next) {
         const bool pow2 = (r->dim_length & (r->dim_length - 1)) == 0;
         EXPECT_EQ(r->plan_kind, pow2 ? 0 : 1);
-        if (single) {
+        const bool codelet = r->dim_length == c.codelet_n &&
+                             (single || c.codelet_n >= road_test::build_limits[level].codelet_min_d);
+        if (codelet) {
+          EXPECT_EQ(single ? r->transform_forward_s : r->transform_forward_d, c.codelet_fwd[level]);
+          EXPECT_EQ(single ? r->transform_backward_s : r->transform_backward_d, c.codelet_bwd[level]);
+          if (single) {
+            EXPECT_EQ(r->kernel_forward_s, kfwd_s[c.kernels][level]);
+          } else {
+            EXPECT_EQ(r->kernel_forward_d, kfwd_d[c.kernels][level]);
+          }
+          EXPECT_EQ(r->spec_s, nullptr);
+          EXPECT_EQ(r->spec_d, nullptr);
+          EXPECT_EQ(r->work_need, 0);
+        } else if (single) {
           EXPECT_EQ(r->transform_forward_s, fwd_s[level]);
           EXPECT_EQ(r->transform_backward_s, bwd_s[level]);
           EXPECT_EQ(r->kernel_forward_s, kfwd_s[c.kernels][level]);

@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "road_real_support.h"
 #include "road_support.h"
 #include "tests/support/oracle.h"
-#include "tests/support/packed_layout.h"
 
 namespace {
 
 using bvr_test::cld;
 using road_test::descriptor;
+using namespace road_real;
 
 // BVR_ROAD_REAL_QUICK builds the short program of the emulated 32-bit stage.
 #ifdef BVR_ROAD_REAL_QUICK
@@ -52,85 +53,6 @@ std::vector<int32_t> table_lengths() {
   return lengths;
 }
 
-using bvr_test::all_layouts;
-using bvr_test::complex_pairs;
-using bvr_test::layout;
-using bvr_test::name_of;
-using bvr_test::packed;
-using bvr_test::spectrum_size;
-
-// A random real sequence (float values, exact in both precisions) and its
-// reference spectrum, computed once per length.
-struct real_oracle {
-  std::vector<long double> x;
-  std::vector<cld> X;
-};
-
-const real_oracle& oracle_of(int32_t n) {
-  static std::map<int32_t, real_oracle> cache;
-  real_oracle& o = cache[n];
-  if (o.x.empty()) {
-    o.x = bvr_test::random_real(static_cast<std::size_t>(n), 4000u + static_cast<unsigned>(n));
-    std::vector<cld> c(static_cast<std::size_t>(n));
-    for (int32_t j = 0; j < n; ++j) {
-      o.x[j] = static_cast<float>(o.x[j]);
-      c[j] = cld(o.x[j], 0);
-    }
-    o.X = bvr_test::reference_dft(c, -1);
-  }
-  return o;
-}
-
-template <class Real>
-bool same_bits(const Real* a, const Real* b, std::size_t count) {
-  return std::memcmp(a, b, count * sizeof(Real)) == 0;
-}
-
-// The compute exports of a precision.
-template <class Real>
-struct entries {
-  int32_t precision;
-  int32_t (*forward)(DFTI_DESCRIPTOR_HANDLE*, Real*);
-  int32_t (*backward)(DFTI_DESCRIPTOR_HANDLE*, Real*);
-  int32_t (*forward_out)(DFTI_DESCRIPTOR_HANDLE*, Real*, Real*);
-  int32_t (*backward_out)(DFTI_DESCRIPTOR_HANDLE*, Real*, Real*);
-};
-constexpr entries<float> exports_of(float) {
-  return {DFTI_SINGLE, &dfti_compute_forward_s, &dfti_compute_backward_s, &dfti_compute_forward_s_out,
-          &dfti_compute_backward_s_out};
-}
-constexpr entries<double> exports_of(double) {
-  return {DFTI_DOUBLE, &dfti_compute_forward_d, &dfti_compute_backward_d, &dfti_compute_forward_d_out,
-          &dfti_compute_backward_d_out};
-}
-
-// One transform request.
-struct request {
-  int32_t n;
-  layout format;
-  bool forward;
-  bool in_place;
-};
-
-std::string describe(const request& q, const char* precision) {
-  return std::string(precision) + " n=" + std::to_string(q.n) + " " + name_of(q.format) +
-         (q.forward ? " forward" : " backward") + (q.in_place ? " in place" : " out of place");
-}
-
-// Sets the layout of a real descriptor: the packed format, or complex storage
-// of the conjugate-even data (which also selects the CCE format).
-void set_layout(descriptor& d, layout f) {
-  switch (f) {
-    case layout::ccs: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_CCS_FORMAT), 0); break;
-    case layout::pack: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_PACK_FORMAT), 0); break;
-    case layout::perm: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_PERM_FORMAT), 0); break;
-    case layout::cce:
-      EXPECT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
-      EXPECT_EQ(d.get_int(DFTI_PACKED_FORMAT), DFTI_CCE_FORMAT);
-      break;
-  }
-}
-
 // The input of a request: x for a forward transform; for a backward one the
 // spectrum of x in the layout, with NaN in the elements that the layout
 // defines as zero (the imaginary parts of X(0) and, for even n, X(n/2)),
@@ -146,60 +68,6 @@ std::vector<Real> input_of(const request& q) {
     if (q.n % 2 == 0) in[q.n + 1] = std::numeric_limits<Real>::quiet_NaN();
   }
   return in;
-}
-
-// What a compute call left: its status and the whole output array (in place,
-// the one array).
-template <class Real>
-struct outcome {
-  int32_t status = -1;
-  std::vector<Real> out;
-};
-
-// Runs one request on `input` through a fresh descriptor, with the scale of
-// the request's direction set to `scale` when given (`placement_set` false
-// keeps the default placement even out of place). Checks the commit, the
-// guard zones and, out of place, that the input is unchanged.
-template <class Real>
-outcome<Real> run(const request& q, const std::vector<Real>& input, std::optional<double> scale = std::nullopt,
-                  bool placement_set = true) {
-  constexpr entries<Real> e = exports_of(Real{});
-  descriptor d(e.precision, DFTI_REAL, {q.n});
-  EXPECT_EQ(d.status, 0);
-  set_layout(d, q.format);
-  if (scale) {
-    EXPECT_EQ(d.set_double(q.forward ? DFTI_FORWARD_SCALE : DFTI_BACKWARD_SCALE, *scale), 0);
-  }
-  if (!q.in_place && placement_set) {
-    EXPECT_EQ(d.set_int(DFTI_PLACEMENT, DFTI_NOT_INPLACE), 0);
-  }
-  EXPECT_EQ(d.commit(), 0);
-
-  const int32_t spectrum = spectrum_size(q.format, q.n);
-  const int32_t in_size = q.in_place ? spectrum : static_cast<int32_t>(input.size());
-  const int32_t out_size = q.in_place ? spectrum : (q.forward ? spectrum : q.n);
-  bvr_test::canary_buffer<Real> in(static_cast<std::size_t>(in_size));
-  bvr_test::canary_buffer<Real> out(static_cast<std::size_t>(out_size));
-  // In place, the array is sized for the spectrum; what follows a forward
-  // transform's input is overwritten.
-  for (int32_t i = 0; i < in_size; ++i) in.data()[i] = static_cast<Real>(1234 + i);
-  for (int32_t i = 0; i < out_size; ++i) out.data()[i] = static_cast<Real>(-5678 - i);
-  std::memcpy(in.data(), input.data(), input.size() * sizeof(Real));
-
-  outcome<Real> r;
-  if (q.in_place) {
-    r.status = (q.forward ? e.forward : e.backward)(&d.h, in.data());
-  } else {
-    r.status = (q.forward ? e.forward_out : e.backward_out)(&d.h, in.data(), out.data());
-  }
-  EXPECT_TRUE(in.guards_intact());
-  EXPECT_TRUE(out.guards_intact());
-  if (!q.in_place) {
-    EXPECT_TRUE(same_bits(in.data(), input.data(), input.size())) << "input changed";
-  }
-  const Real* result = q.in_place ? in.data() : out.data();
-  r.out.assign(result, result + out_size);
-  return r;
 }
 
 // Runs one request and checks the result against the reference. Returns
@@ -226,8 +94,11 @@ bool check_request(const request& q, const char* precision) {
     for (int32_t j = 0; j < q.n; ++j) EXPECT_TRUE(std::isfinite(r.out[j])) << "element " << j;
     const long double err = bvr_test::rel_rms_error_real(r.out.data(), want);
     EXPECT_LE(err, bvr_test::accuracy_bound<Real>(q.n)) << "relative RMS error " << static_cast<double>(err);
+    // In place, the real kernels store 0 after the results; the codelets
+    // leave the input's R(n/2) there.
     if (q.in_place && q.format == layout::ccs) {
-      EXPECT_EQ(r.out[q.n], Real(0)) << "element n";
+      const bool codelet = road_test::takes_real_codelet(q.n, sizeof(Real) == sizeof(float));
+      EXPECT_EQ(r.out[q.n], codelet ? static_cast<Real>(packed(q.format, o.X)[q.n]) : Real(0)) << "element n";
     }
   }
   return !::testing::Test::HasFailure();
@@ -256,7 +127,8 @@ TEST(RoadReal, DoublePrecisionMatchesReference) { check_all_requests<double>("do
 // result bit for bit as without a scale; 0.5 forward halves the n + 1
 // elements of CCS (element n + 1 of an even length stays 0) and the n of
 // PACK and PERM; 2.0 backward doubles the n results, and the 0 that an
-// in-place CCS transform stores after them stays 0.
+// in-place CCS transform of the real kernels stores after them stays 0,
+// while the codelets double the input's R(n/2) and I(n/2) left there.
 template <class Real>
 void check_scales(const char* precision) {
   const std::vector<int32_t> lengths = {1, 2, 3, 4, 7, 8, 12, 13, 300, 302};
@@ -283,11 +155,18 @@ void check_scales(const char* precision) {
           const std::size_t results = forward ? size : static_cast<std::size_t>(n);
           for (std::size_t i = 0; i < results; ++i)
             EXPECT_EQ(scaled.out[i], static_cast<Real>(plain.out[i] * factor)) << "element " << i;
-          EXPECT_TRUE(same_bits(scaled.out.data() + results, plain.out.data() + results, size - results));
+          const bool codelet = road_test::takes_real_codelet(n, sizeof(Real) == sizeof(float));
+          if (!forward && in_place && complex_pairs(f) && codelet) {
+            // R(n/2) and I(n/2) (a NaN) of the input, scaled.
+            EXPECT_EQ(scaled.out[n], static_cast<Real>(plain.out[n] * factor));
+            EXPECT_TRUE(std::isnan(scaled.out[n + 1]));
+          } else {
+            EXPECT_TRUE(same_bits(scaled.out.data() + results, plain.out.data() + results, size - results));
+          }
           if (forward && complex_pairs(f) && n % 2 == 0) {
             EXPECT_EQ(scaled.out[n + 1], Real(0));
           }
-          if (!forward && in_place && f == layout::ccs) {
+          if (!forward && in_place && f == layout::ccs && !codelet) {
             EXPECT_EQ(scaled.out[n], Real(0));
           }
           if (::testing::Test::HasFailure()) return;

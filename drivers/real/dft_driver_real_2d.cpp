@@ -25,9 +25,6 @@ BVR_BEGIN
 
 namespace {
 
-using cdrv::copy_seq;
-using cdrv::elem;
-using cdrv::scratch;
 using namespace rdrv;
 
 struct row_layout {
@@ -52,6 +49,21 @@ row_layout layout_of(const dft_descriptor_rec* r0, int32_t n0) {
     g.p = n0 - 1;
   }
   return g;
+}
+
+// What both directions read of a call: the lengths, the strides, the row
+// layout.
+struct plane {
+  dft_descriptor_rec* r0;
+  dft_descriptor_rec* r1;
+  int32_t n0, n1, is0, is1, os0, os1;
+  row_layout g;
+};
+
+plane plane_of(dft_descriptor_rec* r0, const int32_t* is0, const int32_t* is1, const int32_t* os0,
+               const int32_t* os1) {
+  dft_descriptor_rec* const r1 = r0->next;
+  return {r0, r1, r0->dim_length, r1->dim_length, *is0, *is1, *os0, *os1, layout_of(r0, r0->dim_length)};
 }
 
 // One scratch for the call: a packed row of the longest dimension or one
@@ -80,11 +92,10 @@ int32_t through_scratch(void* buf, const void* at, int32_t s, int32_t in_count, 
 template <class P>
 int32_t forward_2d(void* input, void* output, const int32_t* in_s0, const int32_t* in_s1, const int32_t* out_s0,
                    const int32_t* out_s1, dft_descriptor_rec* r0, void* work) {
-  dft_descriptor_rec* const r1 = r0->next;
-  const int32_t n0 = r0->dim_length;
-  const int32_t n1 = r1->dim_length;
-  const int32_t is0 = *in_s0, is1 = *in_s1, os0 = *out_s0, os1 = *out_s1;
-  const row_layout g = layout_of(r0, n0);
+  const plane c = plane_of(r0, in_s0, in_s1, out_s0, out_s1);
+  dft_descriptor_rec* const r1 = c.r1;
+  const int32_t n0 = c.n0, n1 = c.n1, is0 = c.is0, is1 = c.is1, os0 = c.os0, os1 = c.os1;
+  const row_layout& g = c.g;
   const int32_t r1_len = packed_length(r0, n1);
   scratch buf(take_2d_scratch<P>(r0, n1));
   if (buf.p == nullptr) return DFTI_MEMORY_ERROR;
@@ -125,11 +136,10 @@ int32_t forward_2d(void* input, void* output, const int32_t* in_s0, const int32_
 template <class P>
 int32_t backward_2d(void* input, void* output, const int32_t* in_s0, const int32_t* in_s1, const int32_t* out_s0,
                     const int32_t* out_s1, dft_descriptor_rec* r0, void* work) {
-  dft_descriptor_rec* const r1 = r0->next;
-  const int32_t n0 = r0->dim_length;
-  const int32_t n1 = r1->dim_length;
-  const int32_t is0 = *in_s0, is1 = *in_s1, os0 = *out_s0, os1 = *out_s1;
-  const row_layout g = layout_of(r0, n0);
+  const plane c = plane_of(r0, in_s0, in_s1, out_s0, out_s1);
+  dft_descriptor_rec* const r1 = c.r1;
+  const int32_t n0 = c.n0, n1 = c.n1, is0 = c.is0, is1 = c.is1, os0 = c.os0, os1 = c.os1;
+  const row_layout& g = c.g;
   // Out of place, CCS input becomes PERM rows and columns on the output side.
   const bool to_perm = g.ccs && input != output;
   const int32_t p_out = to_perm ? 1 : g.p;

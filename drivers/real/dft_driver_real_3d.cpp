@@ -18,9 +18,6 @@ BVR_BEGIN
 
 namespace {
 
-using cdrv::copy_seq;
-using cdrv::elem;
-using cdrv::scratch;
 using namespace rdrv;
 
 // Calls visit(row offset in the caller's array, row offset in the scratch)

@@ -16,9 +16,6 @@ BVR_BEGIN
 
 namespace {
 
-using cdrv::copy_seq;
-using cdrv::elem;
-using cdrv::scratch;
 using namespace rdrv;
 
 // One strided one-dimensional transform through a contiguous scratch; the m

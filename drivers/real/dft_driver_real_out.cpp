@@ -19,9 +19,6 @@ BVR_BEGIN
 
 namespace {
 
-using cdrv::copy_seq;
-using cdrv::elem;
-using cdrv::scratch;
 using namespace rdrv;
 
 // One one-dimensional transform from p to q. Strided sides go through a

@@ -24,6 +24,10 @@ BVR_BEGIN
 
 namespace rdrv {
 
+using cdrv::copy_seq;
+using cdrv::elem;
+using cdrv::scratch;
+
 struct prec_d {
   using real = double;
   static constexpr std::size_t bytes = 8;

@@ -307,9 +307,14 @@ void run(const problem& p, bool forward, bool in_place) {
   // Values against the reference; places outside both layouts unchanged.
   std::vector<char> used(static_cast<std::size_t>(out_size), 0);
   long double num = 0, den = 0;
+  int64_t stray = 0;  // free places holding neither their old contents nor 0
   for (const place& q : outs) {
-    used[static_cast<std::size_t>(q.offset + out_off)] = 1;
-    if (!q.has_value) continue;
+    const std::size_t i = static_cast<std::size_t>(q.offset + out_off);
+    used[i] = 1;
+    if (!q.has_value) {
+      if (b[i] != Real(0) && std::memcmp(&b[i], &output_before[i], sizeof(Real)) != 0) ++stray;
+      continue;
+    }
     const long double want = q.value * gain;
     const long double diff = static_cast<long double>(b[q.offset + out_off]) - want;
     num += diff * diff;
@@ -325,6 +330,7 @@ void run(const problem& p, bool forward, bool in_place) {
     }
   }
   EXPECT_EQ(changed, 0) << "places outside the layout written";
+  EXPECT_EQ(stray, 0) << "unused places of the layout hold stray values";
   const long double err = den == 0 ? std::sqrt(num) : std::sqrt(num / den);
   EXPECT_LE(err, bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(total), 8.0L));
 }

@@ -14,10 +14,6 @@ struct dft_refusals {
   // in complex layout): the driver bodies of every build refuse
   // (drivers/real/dft_driver_stubs.cpp).
   static constexpr bool real_cce_drivers = true;
-  // Real single-precision multi-transform and two-dimensional drivers, which
-  // wait for the single-precision column pass and batching loop: their
-  // bodies refuse (drivers/real/dft_driver_stubs.cpp).
-  static constexpr bool real_single_drivers = true;
   // Large power-of-two kernels in scrambled order (single above 32768,
   // double above 8192; also the later dimensions of real single transforms):
   // the table planners refuse once the block's size has been checked

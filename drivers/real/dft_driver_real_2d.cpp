@@ -207,4 +207,16 @@ int32_t BVR_SFX(dft_driver_2d_backward_d)(void* input, void* output, const int32
   return backward_2d<prec_d>(input, output, in_stride0, in_stride1, out_stride0, out_stride1, record0, work);
 }
 
+int32_t BVR_SFX(dft_driver_2d_forward_s)(void* input, void* output, const int32_t* in_stride0,
+                                         const int32_t* in_stride1, const int32_t* out_stride0,
+                                         const int32_t* out_stride1, dft_descriptor_rec* record0, void* work) {
+  return forward_2d<prec_s>(input, output, in_stride0, in_stride1, out_stride0, out_stride1, record0, work);
+}
+
+int32_t BVR_SFX(dft_driver_2d_backward_s)(void* input, void* output, const int32_t* in_stride0,
+                                          const int32_t* in_stride1, const int32_t* out_stride0,
+                                          const int32_t* out_stride1, dft_descriptor_rec* record0, void* work) {
+  return backward_2d<prec_s>(input, output, in_stride0, in_stride1, out_stride0, out_stride1, record0, work);
+}
+
 BVR_END

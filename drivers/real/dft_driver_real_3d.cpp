@@ -120,4 +120,14 @@ int32_t BVR_SFX(dft_driver_3d_backward_d)(void* input, void* output, const int32
   return transform_3d<prec_d>(input, output, in_strides, out_strides, record0, false, work);
 }
 
+int32_t BVR_SFX(dft_driver_3d_forward_s)(void* input, void* output, const int32_t* in_strides,
+                                         const int32_t* out_strides, dft_descriptor_rec* record0, void* work) {
+  return transform_3d<prec_s>(input, output, in_strides, out_strides, record0, true, work);
+}
+
+int32_t BVR_SFX(dft_driver_3d_backward_s)(void* input, void* output, const int32_t* in_strides,
+                                          const int32_t* out_strides, dft_descriptor_rec* record0, void* work) {
+  return transform_3d<prec_s>(input, output, in_strides, out_strides, record0, false, work);
+}
+
 BVR_END

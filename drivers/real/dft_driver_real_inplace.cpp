@@ -68,4 +68,12 @@ int32_t BVR_SFX(dft_driver_forward_d)(dft_descriptor_rec* record0, void* data, i
   return driver_inplace<prec_d>(record0, data, count, work, true);
 }
 
+int32_t BVR_SFX(dft_driver_backward_s)(dft_descriptor_rec* record0, void* data, int32_t count, void* work) {
+  return driver_inplace<prec_s>(record0, data, count, work, false);
+}
+
+int32_t BVR_SFX(dft_driver_forward_s)(dft_descriptor_rec* record0, void* data, int32_t count, void* work) {
+  return driver_inplace<prec_s>(record0, data, count, work, true);
+}
+
 BVR_END

@@ -91,4 +91,14 @@ int32_t BVR_SFX(dft_driver_forward_d_out)(dft_descriptor_rec* record0, void* inp
   return driver_out<prec_d>(record0, input, output, count, work, true);
 }
 
+int32_t BVR_SFX(dft_driver_backward_s_out)(dft_descriptor_rec* record0, void* input, void* output, int32_t count,
+                                           void* work) {
+  return driver_out<prec_s>(record0, input, output, count, work, false);
+}
+
+int32_t BVR_SFX(dft_driver_forward_s_out)(dft_descriptor_rec* record0, void* input, void* output, int32_t count,
+                                          void* work) {
+  return driver_out<prec_s>(record0, input, output, count, work, true);
+}
+
 BVR_END

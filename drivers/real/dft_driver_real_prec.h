@@ -14,6 +14,8 @@
 
 #include "batch/fft_batch.h"
 #include "batch/fft_batch_real.h"
+#include "batch/fft_batch_real_s.h"
+#include "batch/fft_cols_2d_s.h"
 #include "batch/fft_copy.h"
 #include "descriptor/dft_descriptor.h"
 #include "drivers/complex/dft_driver_prec.h"
@@ -27,6 +29,53 @@ namespace rdrv {
 using cdrv::copy_seq;
 using cdrv::elem;
 using cdrv::scratch;
+
+struct prec_s {
+  using real = float;
+  static constexpr std::size_t bytes = 4;
+  // Columns the column pass moves through the scratch at once.
+  static constexpr int32_t column_block = 16;
+  // Block shift of the in-place complex loop over the later dimensions of a
+  // three-dimensional transform (8 sequences).
+  static constexpr int32_t complex_block_shift = 3;
+  // A forward strided scratch is sized exactly.
+  static constexpr int64_t forward_spare = 0;
+  static bvr::dft_compute_fn real_slot(const dft_descriptor_rec* r, bool forward) {
+    return forward ? r->transform_forward_s : r->transform_backward_s;
+  }
+  static bvr::dft_compute_fn complex_slot(const dft_descriptor_rec* r, bool forward) {
+    return forward ? r->transform_forward_c : r->transform_backward_c;
+  }
+  static void copy(const int32_t* n, const void* x, const int32_t* incx, void* y, const int32_t* incy) {
+    BVR_SFX(fft_copy_s)(n, static_cast<const real*>(x), incx, static_cast<real*>(y), incy);
+  }
+  static int32_t batch(dft_descriptor_rec* r, void* in, void* out, bvr::dft_compute_fn fn, bool forward,
+                       int32_t count, void* work) {
+    return BVR_SFX(fft_batch_real_s)(r, static_cast<real*>(in), static_cast<real*>(out), fn, forward ? 0 : 1, count,
+                                     work);
+  }
+  static int32_t columns(const void* in, void* out, const int32_t* d_in, const int32_t* s_in, const int32_t* d_out,
+                         const int32_t* s_out, dft_descriptor_rec* r0, bvr::dft_compute_fn fn, void* buffer,
+                         void* work, int32_t a, int32_t b, int32_t m) {
+    return BVR_SFX(fft_cols_2d_s)(static_cast<const real*>(in), static_cast<real*>(out), d_in, s_in, d_out, s_out, r0,
+                                  fn, static_cast<real*>(buffer), work, a, b, m);
+  }
+  static int32_t complex_loop(void* data, int32_t stride, bvr::dft_compute_fn fn, dft_descriptor_rec* record,
+                              int32_t count, void* buffer, void* work) {
+    return BVR_SFX(fft_batch_inp_loop_c)(static_cast<real*>(data), stride, fn, record, count, 1,
+                                         static_cast<real*>(buffer), complex_block_shift, work);
+  }
+  static int32_t driver_2d(bool forward, void* in, void* out, const int32_t* is0, const int32_t* is1,
+                           const int32_t* os0, const int32_t* os1, dft_descriptor_rec* r0, void* work) {
+    return forward ? BVR_SFX(dft_driver_2d_forward_s)(in, out, is0, is1, os0, os1, r0, work)
+                   : BVR_SFX(dft_driver_2d_backward_s)(in, out, is0, is1, os0, os1, r0, work);
+  }
+  static int32_t driver_3d(bool forward, void* in, void* out, const int32_t* is, const int32_t* os,
+                           dft_descriptor_rec* r0, void* work) {
+    return forward ? BVR_SFX(dft_driver_3d_forward_s)(in, out, is, os, r0, work)
+                   : BVR_SFX(dft_driver_3d_backward_s)(in, out, is, os, r0, work);
+  }
+};
 
 struct prec_d {
   using real = double;

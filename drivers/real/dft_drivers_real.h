@@ -51,6 +51,8 @@ BVR_DECLARE_REAL_DRIVER_2D(dft_driver_2d_backward_d)
   BVR_DECLARE_BUILDS(int32_t, name,                                                                               \
                      (void* input, void* output, const int32_t* in_strides, const int32_t* out_strides,           \
                       dft_descriptor_rec* record0, void* work))
+BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_forward_s)
+BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_backward_s)
 BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_forward_d)
 BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_backward_d)
 // The two-dimensional transforms of conjugate-even data in complex layout;

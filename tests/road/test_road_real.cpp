@@ -222,11 +222,22 @@ TEST(RoadReal, RoundTripGivesNTimesTheInput) {
   check_round_trips<double>("double");
 }
 
+// Constant data through a committed descriptor: n times the value at
+// frequency 0 and nothing elsewhere.
+template <class Real>
+void expect_constant_spectrum(descriptor& d, int32_t n) {
+  std::vector<Real> data(static_cast<std::size_t>(n) + 2, Real(0.25));
+  ASSERT_EQ(exports_of(Real{}).forward(&d.h, data.data()), 0);
+  const long double tolerance = 0.25L * n * bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(n));
+  EXPECT_LE(std::abs(static_cast<long double>(data[0]) - 0.25L * n), tolerance);
+  long double rest = 0;
+  for (int32_t k = 1; k < n + 2; ++k) rest = std::max(rest, std::abs(static_cast<long double>(data[static_cast<std::size_t>(k)])));
+  EXPECT_LE(rest, tolerance);
+}
+
 // Requests this version does not compute: 6 at commit, and the descriptor
-// holds nothing; or (single-precision CCS above the lengths of a direct
-// call) 6 at compute with the data untouched. The same request in double
-// precision computes through the real driver: constant data gives n times the
-// value at frequency 0 and nothing elsewhere.
+// holds nothing. CCS above the lengths of a direct call, once refused at
+// compute, now computes through the real driver.
 struct refused_case {
   int32_t precision;
   int32_t n;
@@ -241,7 +252,7 @@ TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
     // The CCE format without complex storage of conjugate-even data.
     cases.push_back({precision, 8, DFTI_CCE_FORMAT, true});
   }
-  cases.push_back({DFTI_SINGLE, 32768, DFTI_CCS_FORMAT, false});
+  cases.push_back({DFTI_SINGLE, 32768, DFTI_CCS_FORMAT, false, true});
   cases.push_back({DFTI_DOUBLE, 16384, DFTI_CCS_FORMAT, false, true});
   for (const refused_case& c : cases) {
     SCOPED_TRACE(std::string(c.precision == DFTI_SINGLE ? "single" : "double") + " n=" + std::to_string(c.n) +
@@ -257,11 +268,11 @@ TEST(RoadReal, RefusedRequestsReturnUnimplementedCleanly) {
     };
     if (c.computes) {
       ASSERT_EQ(d.commit(), 0);
-      ASSERT_EQ(compute(), 0);
-      EXPECT_EQ(data[0], 0.25 * c.n);
-      double rest = 0;
-      for (int32_t k = 1; k < c.n + 2; ++k) rest = std::max(rest, std::abs(data[static_cast<std::size_t>(k)]));
-      EXPECT_LE(rest, 1e-9);
+      if (c.precision == DFTI_SINGLE) {
+        expect_constant_spectrum<float>(d, c.n);
+      } else {
+        expect_constant_spectrum<double>(d, c.n);
+      }
       continue;
     }
     road_test::expect_unimplemented(d, c.at_commit, compute);

@@ -180,9 +180,18 @@ std::vector<place> packed_places(const problem& p, const std::vector<int32_t>& s
 }
 
 // ---- Running a problem through the exports ----
+// (values are floats, exact in both precisions)
 
 template <class Real>
 struct exports;
+template <>
+struct exports<float> {
+  static constexpr int32_t precision = DFTI_SINGLE;
+  static int32_t fwd(DFTI_DESCRIPTOR_HANDLE* h, float* a) { return dfti_compute_forward_s(h, a); }
+  static int32_t bwd(DFTI_DESCRIPTOR_HANDLE* h, float* a) { return dfti_compute_backward_s(h, a); }
+  static int32_t fwd_out(DFTI_DESCRIPTOR_HANDLE* h, float* a, float* b) { return dfti_compute_forward_s_out(h, a, b); }
+  static int32_t bwd_out(DFTI_DESCRIPTOR_HANDLE* h, float* a, float* b) { return dfti_compute_backward_s_out(h, a, b); }
+};
 template <>
 struct exports<double> {
   static constexpr int32_t precision = DFTI_DOUBLE;
@@ -227,8 +236,8 @@ Real filler(int64_t i) {
 // Runs `p` in one direction and placement; returns the worst relative error
 // (or fails the test on a status, a changed gap or a changed input).
 template <class Real>
-void run(const problem& p, bool forward, bool in_place) {
-  SCOPED_TRACE(p.what + (forward ? " forward" : " backward") + (in_place ? " in place" : " out of place"));
+void run_in(const problem& p, bool forward, bool in_place) {
+  SCOPED_TRACE(std::string(exports<Real>::precision == DFTI_SINGLE ? "single " : "double ") + p.what + (forward ? " forward" : " backward") + (in_place ? " in place" : " out of place"));
   const int64_t total = points(p);
   const std::vector<long double> x = bvr_test::random_real(static_cast<std::size_t>(total), 77u + static_cast<unsigned>(total));
   std::vector<long double> xr(x.size());
@@ -335,13 +344,18 @@ void run(const problem& p, bool forward, bool in_place) {
   EXPECT_LE(err, bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(total), 8.0L));
 }
 
+// Both precisions.
+void run(const problem& p, bool forward, bool in_place) {
+  run_in<float>(p, forward, in_place);
+  run_in<double>(p, forward, in_place);
+}
+
 // Forward and backward, in place (not with complex storage, whose in-place
 // calls belong to the conjugate-even drivers) and out of place.
-template <class Real>
 void run_all(const problem& p) {
   for (const bool forward : {true, false}) {
-    if (p.format != layout::cce) run<Real>(p, forward, true);
-    run<Real>(p, forward, false);
+    if (p.format != layout::cce) run(p, forward, true);
+    run(p, forward, false);
   }
 }
 
@@ -353,7 +367,7 @@ TEST(RoadRealMulti, OneDimensionAboveTheDirectCallLengths) {
   const std::vector<int32_t> lengths = quick ? std::vector<int32_t>{5000} : std::vector<int32_t>{5000, 10000, 65536};
   for (const int32_t n : lengths) {
     problem p{{n}, layout::ccs, 1, {1}, {1}, 0, 0, 1.0, "n=" + std::to_string(n)};
-    run_all<double>(p);
+    run_all(p);
   }
 }
 
@@ -374,7 +388,7 @@ TEST(RoadRealMulti, OneDimensionalBatches) {
             {{n}, f, count, {3}, {3}, 3 * len + 1, 3 * len + 2, 1.0, tag + " stride 3"},
             {{n}, f, count, {-2}, {-2}, 2 * len + 1, 2 * len + 1, 1.0, tag + " stride -2"},
         };
-        for (const problem& p : shapes) run_all<double>(p);
+        for (const problem& p : shapes) run_all(p);
       }
 }
 
@@ -404,9 +418,9 @@ TEST(RoadRealMulti, TwoDimensions) {
           problem q = p;
           q.real_stride = q.packed_stride;
           q.real_distance = q.packed_distance;
-          for (const bool forward : {true, false}) run<double>(q, forward, true);
+          for (const bool forward : {true, false}) run(q, forward, true);
         }
-        for (const bool forward : {true, false}) run<double>(p, forward, false);
+        for (const bool forward : {true, false}) run(p, forward, false);
       }
     }
 }
@@ -425,7 +439,7 @@ TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
            tag + " strided, scaled"},
       };
       for (const problem& p : shapes)
-        for (const bool forward : {true, false}) run<double>(p, forward, false);
+        for (const bool forward : {true, false}) run(p, forward, false);
     }
 }
 
@@ -434,6 +448,7 @@ TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
 // data untouched.
 TEST(RoadRealMulti, InPlaceComplexStorageStillRefuses) {
   for (const std::vector<int32_t>& n : {std::vector<int32_t>{8, 6}, std::vector<int32_t>{16}}) {
+    SCOPED_TRACE(n.size());
     descriptor d(DFTI_DOUBLE, DFTI_REAL, n);
     ASSERT_EQ(d.status, 0);
     set_layout(d, layout::cce);

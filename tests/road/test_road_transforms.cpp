@@ -181,10 +181,11 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
       // Real transforms: three dimensions in real layout, and what the real
       // multi-transform drivers compute.
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
-      {"real CCS above the direct-call limit", DFTI_SINGLE, DFTI_REAL, {16384}, 1, 1, DFTI_ORDERED, false},
+      {"real two dimensions, complex storage, single", DFTI_SINGLE, DFTI_REAL, {128, 128}, 1, 1, DFTI_ORDERED, false,
+       true},
       // In place with complex storage: the conjugate-even drivers.
       {"real two dimensions, complex storage", DFTI_DOUBLE, DFTI_REAL, {8, 6}, 1, 1, DFTI_ORDERED, false, true},
-      {"real, two transforms", DFTI_SINGLE, DFTI_REAL, {8}, 2, 1, DFTI_ORDERED, false},
+      {"real, two transforms, complex storage", DFTI_SINGLE, DFTI_REAL, {8}, 2, 1, DFTI_ORDERED, false, true},
   };
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "road_real_support.h"
 #include "road_support.h"
 #include "tests/support/oracle.h"
 #include "tests/support/packed_layout.h"
@@ -27,6 +28,8 @@ namespace {
 
 using bvr_test::cld;
 using bvr_test::layout;
+using road_real::exports_of;
+using road_real::set_layout;
 using road_test::descriptor;
 
 #ifdef BVR_ROAD_REAL_MULTI_QUICK
@@ -182,37 +185,6 @@ std::vector<place> packed_places(const problem& p, const std::vector<int32_t>& s
 // ---- Running a problem through the exports ----
 // (values are floats, exact in both precisions)
 
-template <class Real>
-struct exports;
-template <>
-struct exports<float> {
-  static constexpr int32_t precision = DFTI_SINGLE;
-  static int32_t fwd(DFTI_DESCRIPTOR_HANDLE* h, float* a) { return dfti_compute_forward_s(h, a); }
-  static int32_t bwd(DFTI_DESCRIPTOR_HANDLE* h, float* a) { return dfti_compute_backward_s(h, a); }
-  static int32_t fwd_out(DFTI_DESCRIPTOR_HANDLE* h, float* a, float* b) { return dfti_compute_forward_s_out(h, a, b); }
-  static int32_t bwd_out(DFTI_DESCRIPTOR_HANDLE* h, float* a, float* b) { return dfti_compute_backward_s_out(h, a, b); }
-};
-template <>
-struct exports<double> {
-  static constexpr int32_t precision = DFTI_DOUBLE;
-  static int32_t fwd(DFTI_DESCRIPTOR_HANDLE* h, double* a) { return dfti_compute_forward_d(h, a); }
-  static int32_t bwd(DFTI_DESCRIPTOR_HANDLE* h, double* a) { return dfti_compute_backward_d(h, a); }
-  static int32_t fwd_out(DFTI_DESCRIPTOR_HANDLE* h, double* a, double* b) { return dfti_compute_forward_d_out(h, a, b); }
-  static int32_t bwd_out(DFTI_DESCRIPTOR_HANDLE* h, double* a, double* b) {
-    return dfti_compute_backward_d_out(h, a, b);
-  }
-};
-
-// Sets the layout of the conjugate-even side.
-void set_layout(descriptor& d, layout f) {
-  switch (f) {
-    case layout::ccs: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_CCS_FORMAT), 0); break;
-    case layout::pack: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_PACK_FORMAT), 0); break;
-    case layout::perm: EXPECT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_PERM_FORMAT), 0); break;
-    case layout::cce: EXPECT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0); break;
-  }
-}
-
 // The places of all transforms of one side, each transform `distance` further.
 std::vector<place> all_transforms(const std::vector<place>& one, int32_t count, int32_t distance) {
   std::vector<place> all;
@@ -237,7 +209,7 @@ Real filler(int64_t i) {
 // (or fails the test on a status, a changed gap or a changed input).
 template <class Real>
 void run_in(const problem& p, bool forward, bool in_place) {
-  SCOPED_TRACE(std::string(exports<Real>::precision == DFTI_SINGLE ? "single " : "double ") + p.what + (forward ? " forward" : " backward") + (in_place ? " in place" : " out of place"));
+  SCOPED_TRACE(std::string(exports_of(Real{}).precision == DFTI_SINGLE ? "single " : "double ") + p.what + (forward ? " forward" : " backward") + (in_place ? " in place" : " out of place"));
   const int64_t total = points(p);
   const std::vector<long double> x = bvr_test::random_real(static_cast<std::size_t>(total), 77u + static_cast<unsigned>(total));
   std::vector<long double> xr(x.size());
@@ -274,7 +246,7 @@ void run_in(const problem& p, bool forward, bool in_place) {
   const int64_t in_size = extent(both, in_off) + 3;
   const int64_t out_size = in_place ? in_size : extent(outs, out_off) + 3;
 
-  descriptor d(exports<Real>::precision, DFTI_REAL, p.n);
+  descriptor d(exports_of(Real{}).precision, DFTI_REAL, p.n);
   ASSERT_EQ(d.status, 0);
   set_layout(d, p.format);
   ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, p.count), 0);
@@ -303,8 +275,9 @@ void run_in(const problem& p, bool forward, bool in_place) {
   const std::vector<Real> input_copy(a, a + in_size);
   const std::vector<Real> output_before(b, b + out_size);
 
-  const int32_t status = in_place ? (forward ? exports<Real>::fwd(&d.h, a) : exports<Real>::bwd(&d.h, a))
-                                  : (forward ? exports<Real>::fwd_out(&d.h, a, b) : exports<Real>::bwd_out(&d.h, a, b));
+  constexpr road_real::entries<Real> e = exports_of(Real{});
+  const int32_t status = in_place ? (forward ? e.forward : e.backward)(&d.h, a)
+                                  : (forward ? e.forward_out : e.backward_out)(&d.h, a, b);
   ASSERT_EQ(status, 0);
   EXPECT_TRUE(in.guards_intact());
   if (!in_place) {

@@ -13,6 +13,7 @@
 #include "real/fft_real_direct.h"
 #include "tests/engine_direct/engine_direct_support.h"
 #include "tests/support/oracle.h"
+#include "tests/support/packed_layout.h"
 
 namespace {
 
@@ -70,34 +71,6 @@ std::vector<Real> run(int build, bool forward, const bvr::fft_direct_table* tabl
   return std::vector<Real>(out, out + input.size());
 }
 
-// The reference in long double: the PERM spectrum of a real sequence, and the
-// unnormalised inverse of a PERM spectrum.
-std::vector<long double> reference_forward(const std::vector<long double>& x) {
-  const std::size_t n = x.size();
-  std::vector<cld> xc(x.begin(), x.end());
-  const std::vector<cld> X = bvr_test::naive_dft(xc, -1);
-  std::vector<long double> perm(n);
-  perm[0] = X[0].real();
-  for (std::size_t k = 1; 2 * k < n; ++k) {
-    perm[2 * k - 1] = X[k].real();
-    perm[2 * k] = X[k].imag();
-  }
-  return perm;
-}
-std::vector<long double> reference_backward(const std::vector<long double>& perm) {
-  const std::size_t n = perm.size();
-  std::vector<cld> X(n);
-  X[0] = perm[0];
-  for (std::size_t k = 1; 2 * k < n; ++k) {
-    X[k] = cld(perm[2 * k - 1], perm[2 * k]);
-    X[n - k] = std::conj(X[k]);
-  }
-  const std::vector<cld> x = bvr_test::naive_dft(X, +1);
-  std::vector<long double> out(n);
-  for (std::size_t j = 0; j < n; ++j) out[j] = x[j].real();
-  return out;
-}
-
 template <class Real>
 std::vector<Real> rounded(const std::vector<long double>& v) {
   return std::vector<Real>(v.begin(), v.end());
@@ -119,7 +92,7 @@ void sweep(int build) {
     const auto spectrum = rounded<Real>(bvr_test::random_real(n, 900u + n));
     for (const bool forward : {true, false}) {
       const auto& input = forward ? x : spectrum;
-      const auto want = forward ? reference_forward(widened(input)) : reference_backward(widened(input));
+      const auto want = forward ? bvr_test::perm_odd_forward(widened(input)) : bvr_test::perm_odd_backward(widened(input));
       const auto out = run<Real>(build, forward, table.get(), input, false);
       const auto in = run<Real>(build, forward, table.get(), input, true);
       const long double err = bvr_test::rel_rms_error_real(out.data(), want);

@@ -24,6 +24,7 @@
 #include "tests/engine_direct/engine_direct_support.h"
 #include "tests/engine_spec/spec_test_support.h"
 #include "tests/support/oracle.h"
+#include "tests/support/packed_layout.h"
 
 namespace {
 
@@ -70,44 +71,6 @@ struct fns<float> : fn_types<float> {
   REAL_MIXED_MEMBERS(s)
 };
 #undef REAL_MIXED_MEMBERS
-
-// ---- Reference in long double, PERM order of odd lengths ----
-
-ld_vec reference_forward(const ld_vec& x) {
-  const std::size_t n = x.size();
-  const std::vector<cld> X = bvr_test::reference_dft(std::vector<cld>(x.begin(), x.end()), -1);
-  ld_vec perm(n);
-  perm[0] = X[0].real();
-  for (std::size_t k = 1; 2 * k < n; ++k) {
-    perm[2 * k - 1] = X[k].real();
-    perm[2 * k] = X[k].imag();
-  }
-  return perm;
-}
-ld_vec reference_backward(const ld_vec& perm) {
-  const std::size_t n = perm.size();
-  std::vector<cld> X(n);
-  X[0] = perm[0];
-  for (std::size_t k = 1; 2 * k < n; ++k) {
-    X[k] = cld(perm[2 * k - 1], perm[2 * k]);
-    X[n - k] = std::conj(X[k]);
-  }
-  const std::vector<cld> x = bvr_test::reference_dft(X, +1);
-  ld_vec out(n);
-  for (std::size_t j = 0; j < n; ++j) out[j] = x[j].real();
-  return out;
-}
-
-template <class Real>
-long double rel_rms(const Real* got, const ld_vec& want, long double scale = 1) {
-  long double num = 0, den = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    const long double d = static_cast<long double>(got[i]) - scale * want[i];
-    num += d * d;
-    den += scale * want[i] * scale * want[i];
-  }
-  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
-}
 
 template <class Real>
 std::vector<Real> rounded(const ld_vec& v) {
@@ -229,8 +192,8 @@ void check_compositions(int build) {
     }
     EXPECT_TRUE(src.guards_intact() && mid.guards_intact() && out.guards_intact() && bsrc.guards_intact() &&
                 bmid.guards_intact() && bout.guards_intact());
-    EXPECT_LE(rel_rms(out.data(), reference_forward(widened(x.data(), n))), bound) << "forward";
-    EXPECT_LE(rel_rms(bout.data(), reference_backward(widened(X.data(), n))), bound) << "backward";
+    EXPECT_LE(bvr_test::rel_rms_error_real(out.data(), bvr_test::perm_odd_forward(widened(x.data(), n))), bound) << "forward";
+    EXPECT_LE(bvr_test::rel_rms_error_real(bout.data(), bvr_test::perm_odd_backward(widened(X.data(), n))), bound) << "backward";
   }
 }
 
@@ -271,7 +234,7 @@ void check_block_geometry(int build) {
                       16 * p * std::numeric_limits<Real>::epsilon())
               << "block " << i << " butterfly " << t;
         }
-        EXPECT_LE(rel_rms(spec.data() + (i * b + t) * p, reference_forward(g)), bvr_test::accuracy_bound<Real>(p));
+        EXPECT_LE(bvr_test::rel_rms_error_real(spec.data() + (i * b + t) * p, bvr_test::perm_odd_forward(g)), bvr_test::accuracy_bound<Real>(p));
       }
     for (int32_t e = 0; e < extent; ++e) {
       if (!hit[e]) {
@@ -340,7 +303,7 @@ void run_driver(int build, int32_t n, const std::vector<Real>& x, const std::vec
   for (const bool fwd : {true, false}) {
     const auto& input = fwd ? x : X;
     const auto fn = (fwd ? F::fwd : F::bwd)[build];
-    const ld_vec want = fwd ? reference_forward(widened(input.data(), n)) : reference_backward(widened(input.data(), n));
+    const ld_vec want = fwd ? bvr_test::perm_odd_forward(widened(input.data(), n)) : bvr_test::perm_odd_backward(widened(input.data(), n));
     canary_buffer<Real> src = filled(input), dst(n), inplace = filled(input);
     fn(spec.get(), src.data(), dst.data(), work.data());
     fn(spec.get(), inplace.data(), inplace.data(), work.data());
@@ -349,13 +312,13 @@ void run_driver(int build, int32_t n, const std::vector<Real>& x, const std::vec
         << dir << ": write outside the buffers";
     EXPECT_EQ(std::memcmp(src.data(), input.data(), n * sizeof(Real)), 0) << dir << ": source changed";
     EXPECT_EQ(std::memcmp(dst.data(), inplace.data(), n * sizeof(Real)), 0) << dir << ": in place differs";
-    const long double err = rel_rms(dst.data(), want);
+    const long double err = bvr_test::rel_rms_error_real(dst.data(), want);
     EXPECT_LE(err, bound) << dir << " relative RMS error " << static_cast<double>(err);
     if (fwd) spectrum.assign(dst.data(), dst.data() + n);
   }
   canary_buffer<Real> back(n);
   F::bwd[build](spec.get(), spectrum.data(), back.data(), work.data());
-  EXPECT_LE(rel_rms(back.data(), widened(x.data(), n), n), 2 * bound) << "forward then backward";
+  EXPECT_LE(bvr_test::rel_rms_error_real(back.data(), widened(x.data(), n), n), 2 * bound) << "forward then backward";
 }
 
 // Every build's drivers on one spec (the generic build's: the builds' own

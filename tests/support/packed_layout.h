@@ -54,4 +54,33 @@ inline std::vector<long double> packed(layout f, const std::vector<cld>& X) {
   return p;
 }
 
+// The spectrum of a real sequence of odd length in PERM order by the
+// reference (R(0), then R(k), I(k) for k = 1 .. (n-1)/2), and the
+// unnormalised inverse of such a spectrum (n times the sequence).
+inline std::vector<long double> perm_odd_forward(const std::vector<long double>& x) {
+  const std::size_t n = x.size();
+  const std::vector<cld> X = reference_dft(std::vector<cld>(x.begin(), x.end()), -1);
+  std::vector<long double> perm(n);
+  perm[0] = X[0].real();
+  for (std::size_t k = 1; 2 * k < n; ++k) {
+    perm[2 * k - 1] = X[k].real();
+    perm[2 * k] = X[k].imag();
+  }
+  return perm;
+}
+
+inline std::vector<long double> perm_odd_backward(const std::vector<long double>& perm) {
+  const std::size_t n = perm.size();
+  std::vector<cld> X(n);
+  X[0] = perm[0];
+  for (std::size_t k = 1; 2 * k < n; ++k) {
+    X[k] = cld(perm[2 * k - 1], perm[2 * k]);
+    X[n - k] = std::conj(X[k]);
+  }
+  const std::vector<cld> x = reference_dft(X, +1);
+  std::vector<long double> out(n);
+  for (std::size_t j = 0; j < n; ++j) out[j] = x[j].real();
+  return out;
+}
+
 }  // namespace bvr_test

@@ -32,6 +32,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/simd/simd128.h"
 
@@ -155,27 +156,11 @@ void bwd_sweep(float* pa, float* pb, ptrdiff_t units, const M& w, __m128 s) {
 // W2 = w^a.
 
 // Forward: (0, 2) and (1, 3) with W1, then (0, 1) with W2 and (2, 3) with
-// -i W2. The first two sweeps may read interleaved values and scale.
-template <bool Aligned, sweep_form First, class M1, class M2>
-void fwd_r4_group(float* g, ptrdiff_t hq, ptrdiff_t width, const M1& w1, const M2& w2, __m128 s) {
-  float* const l0 = g;
-  float* const l1 = g + 2 * hq;
-  float* const l2 = g + 4 * hq;
-  float* const l3 = g + 6 * hq;
-  const ptrdiff_t units = width / 4;
-  for (ptrdiff_t q = 0; q < hq; q += width) {
-    const ptrdiff_t o = 2 * q;
-    fwd_sweep<Aligned, First, false>(l0 + o, l2 + o, units, w1, s);
-    fwd_sweep<Aligned, First, false>(l1 + o, l3 + o, units, w1, s);
-    fwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
-    fwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
-  }
-}
-
+// -i W2; the first two sweeps may read interleaved values and scale (Edge).
 // Backward: (0, 1) with W2 and (2, 3) with i conj(W2), then (0, 2) and (1, 3)
-// with W1. The last two sweeps may scale and write interleaved values.
-template <bool Aligned, sweep_form Last, class M1, class M2>
-void bwd_r4_group(float* g, ptrdiff_t hq, ptrdiff_t width, const M1& w1, const M2& w2, __m128 s) {
+// with W1; the last two sweeps may scale and write interleaved values.
+template <bool Aligned, bool Fwd, sweep_form Edge, class M1, class M2>
+void r4_group(float* g, ptrdiff_t hq, ptrdiff_t width, const M1& w1, const M2& w2, __m128 s) {
   float* const l0 = g;
   float* const l1 = g + 2 * hq;
   float* const l2 = g + 4 * hq;
@@ -183,10 +168,17 @@ void bwd_r4_group(float* g, ptrdiff_t hq, ptrdiff_t width, const M1& w1, const M
   const ptrdiff_t units = width / 4;
   for (ptrdiff_t q = 0; q < hq; q += width) {
     const ptrdiff_t o = 2 * q;
-    bwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
-    bwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
-    bwd_sweep<Aligned, Last, false>(l0 + o, l2 + o, units, w1, s);
-    bwd_sweep<Aligned, Last, false>(l1 + o, l3 + o, units, w1, s);
+    if constexpr (Fwd) {
+      fwd_sweep<Aligned, Edge, false>(l0 + o, l2 + o, units, w1, s);
+      fwd_sweep<Aligned, Edge, false>(l1 + o, l3 + o, units, w1, s);
+      fwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
+      fwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
+    } else {
+      bwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
+      bwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
+      bwd_sweep<Aligned, Edge, false>(l0 + o, l2 + o, units, w1, s);
+      bwd_sweep<Aligned, Edge, false>(l1 + o, l3 + o, units, w1, s);
+    }
   }
 }
 
@@ -204,16 +196,10 @@ void r4_step(float* data, ptrdiff_t hq, ptrdiff_t g0, ptrdiff_t count, const flo
   for (ptrdiff_t i = 0; i < count; ++i) {
     float* const g = data + 8 * hq * i;
     const ptrdiff_t G = g0 + i;
-    if (Special && G == 0) {
-      if constexpr (Fwd) fwd_r4_group<Aligned, kSplit>(g, hq, width, tw_one{}, tw_one{}, s);
-      else bwd_r4_group<Aligned, kSplit>(g, hq, width, tw_one{}, tw_one{}, s);
-    } else if (Fwd && Special && G == 1) {
-      fwd_r4_group<Aligned, kSplit>(g, hq, width, tw_minus_i{}, tw_rho{_mm_load_ps(pairs)}, s);
-    } else if constexpr (Fwd) {
-      fwd_r4_group<Aligned, kSplit>(g, hq, width, pair_w1(pairs, G), pair_w2(pairs, G), s);
-    } else {
-      bwd_r4_group<Aligned, kSplit>(g, hq, width, pair_w1(pairs, G), pair_w2(pairs, G), s);
-    }
+    if (Special && G == 0) r4_group<Aligned, Fwd, kSplit>(g, hq, width, tw_one{}, tw_one{}, s);
+    else if (Fwd && Special && G == 1)
+      r4_group<Aligned, Fwd, kSplit>(g, hq, width, tw_minus_i{}, tw_rho{_mm_load_ps(pairs)}, s);
+    else r4_group<Aligned, Fwd, kSplit>(g, hq, width, pair_w1(pairs, G), pair_w2(pairs, G), s);
   }
 }
 
@@ -255,7 +241,7 @@ void fwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, i
     count = 2;
   } else {
     if constexpr (Whole) {
-      fwd_r4_group<Aligned, kFirst>(data, n / 4, width, tw_one{}, tw_one{}, s);
+      r4_group<Aligned, true, kFirst>(data, n / 4, width, tw_one{}, tw_one{}, s);
       levels -= 2;
       hq = n / 16;
       count = 4;
@@ -286,7 +272,7 @@ void bwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, i
     count /= 4;
   }
   if (levels == 2) {
-    bwd_r4_group<Aligned, kLast>(data, hq, width, tw_one{}, tw_one{}, s);
+    r4_group<Aligned, false, kLast>(data, hq, width, tw_one{}, tw_one{}, s);
   } else if (levels == 1) {
     const ptrdiff_t half = total / 2;
     if constexpr (Special) bwd_sweep<Aligned, kLast, false>(data, data + 2 * half, half / 4, tw_one{}, s);
@@ -443,10 +429,12 @@ void block_levels(float* data, ptrdiff_t n, const float* records, const float* c
       hq = n / 8;
       count = 2;
     }
-    for (; hq >= 1; hq /= 4, count *= 4) block_step<Aligned, true, First>(data, hq, j * count, count, records, constants);
+    for (; hq >= 1; hq /= 4, count *= 4)
+      block_step<Aligned, true, First>(data, hq, j * count, count, records, constants);
   } else {
     ptrdiff_t hq = 1, count = n / 4;
-    for (; count >= 1; hq *= 4, count /= 4) block_step<Aligned, false, First>(data, hq, j * count, count, records, constants);
+    for (; count >= 1; hq *= 4, count /= 4)
+      block_step<Aligned, false, First>(data, hq, j * count, count, records, constants);
     if (levels % 2 == 1) {
       if constexpr (First) bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 4, tw_one{}, s);
       else bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 4, tw_vec::at(records + 6 * j), s);
@@ -495,6 +483,31 @@ void bitrev_blocks(float* data, ptrdiff_t n, const int32_t* pairs, int32_t count
   }
 }
 
+// Runs body with std::true_type when data lies on a 16-byte boundary (the
+// aligned copy of a kernel's loops), else with std::false_type.
+template <class Body>
+void by_alignment(const float* data, Body body) {
+  if (simd::aligned16(data)) body(std::true_type{});
+  else body(std::false_type{});
+}
+
+// The pass kernels and the block kernels, in their aligned or unaligned copy.
+template <bool Fwd, bool Whole, bool Special>
+void run_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
+                const float* scale) {
+  const __m128 s = Whole ? _mm_set1_ps(*scale) : _mm_setzero_ps();
+  by_alignment(data, [&](auto aligned) {
+    if constexpr (Fwd) fwd_passes<aligned.value, Whole, Special>(data, n, pairs, width, levels, k, s);
+    else bwd_passes<aligned.value, Whole, Special>(data, n, pairs, width, levels, k, s);
+  });
+}
+template <bool Fwd, bool First>
+void run_block(float* data, ptrdiff_t n, const float* records, const float* constants, int levels, ptrdiff_t j) {
+  by_alignment(data, [&](auto aligned) {
+    block_levels<aligned.value, Fwd, First>(data, n, records, constants, levels, j);
+  });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -504,69 +517,53 @@ void BVR_SFX(fft_pow2_fwd_pass16384_c)(float* data, const int32_t* length, const
                                        const int32_t* width, const int32_t* levels, const float* scale) {
   const ptrdiff_t n = *length;
   assert(block_built_for(pairs, n));
-  const __m128 s = _mm_set1_ps(*scale);
-  if (simd::aligned16(data)) fwd_passes<true, true, true>(data, n, pairs, *width, *levels, 0, s);
-  else fwd_passes<false, true, true>(data, n, pairs, *width, *levels, 0, s);
+  run_passes<true, true, true>(data, n, pairs, *width, *levels, 0, scale);
 }
 
 void BVR_SFX(fft_pow2_fwd_pass512_first_c)(float* data, const int32_t* length, const float* pairs,
                                            const int32_t* width, const int32_t* levels) {
-  const __m128 s = _mm_setzero_ps();
-  if (simd::aligned16(data)) fwd_passes<true, false, true>(data, *length, pairs, *width, *levels, 0, s);
-  else fwd_passes<false, false, true>(data, *length, pairs, *width, *levels, 0, s);
+  run_passes<true, false, true>(data, *length, pairs, *width, *levels, 0, nullptr);
 }
 
 void BVR_SFX(fft_pow2_fwd_pass512_c)(float* data, const int32_t* length, const float* pairs, const int32_t* width,
                                      const int32_t* levels, const int32_t* group) {
-  const __m128 s = _mm_setzero_ps();
-  if (simd::aligned16(data)) fwd_passes<true, false, false>(data, *length, pairs, *width, *levels, *group, s);
-  else fwd_passes<false, false, false>(data, *length, pairs, *width, *levels, *group, s);
+  run_passes<true, false, false>(data, *length, pairs, *width, *levels, *group, nullptr);
 }
 
 void BVR_SFX(fft_pow2_fwd_block512_first_c)(float* data, const int32_t* length, const float* records,
                                             const float* constants, const int32_t* levels) {
-  if (simd::aligned16(data)) block_levels<true, true, true>(data, *length, records, constants, *levels, 0);
-  else block_levels<false, true, true>(data, *length, records, constants, *levels, 0);
+  run_block<true, true>(data, *length, records, constants, *levels, 0);
 }
 
 void BVR_SFX(fft_pow2_fwd_block512_c)(float* data, const int32_t* length, const float* records,
                                       const int32_t* levels, const int32_t* block) {
-  if (simd::aligned16(data)) block_levels<true, true, false>(data, *length, records, nullptr, *levels, *block);
-  else block_levels<false, true, false>(data, *length, records, nullptr, *levels, *block);
+  run_block<true, false>(data, *length, records, nullptr, *levels, *block);
 }
 
 void BVR_SFX(fft_pow2_bwd_block512_first_c)(float* data, const int32_t* length, const float* records,
                                             const float* constants, const int32_t* levels) {
-  if (simd::aligned16(data)) block_levels<true, false, true>(data, *length, records, constants, *levels, 0);
-  else block_levels<false, false, true>(data, *length, records, constants, *levels, 0);
+  run_block<false, true>(data, *length, records, constants, *levels, 0);
 }
 
 void BVR_SFX(fft_pow2_bwd_block512_c)(float* data, const int32_t* length, const float* records,
                                       const int32_t* levels, const int32_t* block) {
-  if (simd::aligned16(data)) block_levels<true, false, false>(data, *length, records, nullptr, *levels, *block);
-  else block_levels<false, false, false>(data, *length, records, nullptr, *levels, *block);
+  run_block<false, false>(data, *length, records, nullptr, *levels, *block);
 }
 
 void BVR_SFX(fft_pow2_bwd_pass512_first_c)(float* data, const int32_t* length, const float* pairs,
                                            const int32_t* width, const int32_t* levels) {
-  const __m128 s = _mm_setzero_ps();
-  if (simd::aligned16(data)) bwd_passes<true, false, true>(data, *length, pairs, *width, *levels, 0, s);
-  else bwd_passes<false, false, true>(data, *length, pairs, *width, *levels, 0, s);
+  run_passes<false, false, true>(data, *length, pairs, *width, *levels, 0, nullptr);
 }
 
 void BVR_SFX(fft_pow2_bwd_pass512_c)(float* data, const int32_t* length, const float* pairs, const int32_t* width,
                                      const int32_t* levels, const int32_t* group) {
-  const __m128 s = _mm_setzero_ps();
-  if (simd::aligned16(data)) bwd_passes<true, false, false>(data, *length, pairs, *width, *levels, *group, s);
-  else bwd_passes<false, false, false>(data, *length, pairs, *width, *levels, *group, s);
+  run_passes<false, false, false>(data, *length, pairs, *width, *levels, *group, nullptr);
 }
 
 void BVR_SFX(fft_pow2_bwd_pass16384_c)(float* data, const int32_t* length, const float* pairs,
                                        const int32_t* width, const int32_t* levels, const float* scale) {
   assert(block_built_for(pairs, static_cast<ptrdiff_t>(*length) << *levels));
-  const __m128 s = _mm_set1_ps(*scale);
-  if (simd::aligned16(data)) bwd_passes<true, true, true>(data, *length, pairs, *width, *levels, 0, s);
-  else bwd_passes<false, true, true>(data, *length, pairs, *width, *levels, 0, s);
+  run_passes<false, true, true>(data, *length, pairs, *width, *levels, 0, scale);
 }
 
 void BVR_SFX(fft_pow2_bitrev_large_c)(float* data, const int32_t* n, const int32_t* /*increment*/,
@@ -579,8 +576,7 @@ void BVR_SFX(fft_pow2_bitrev_large_c)(float* data, const int32_t* n, const int32
   assert(list[0] == 0 && count == block_pair_count(len));
   assert(pairs[0] == 0 && pairs[1] == 0);
   assert(pairs[2 * count - 2] == len / 16 - 1 && pairs[2 * count - 1] == len / 16 - 1);
-  if (simd::aligned16(data)) bitrev_blocks<true>(data, len, pairs, count);
-  else bitrev_blocks<false>(data, len, pairs, count);
+  by_alignment(data, [&](auto aligned) { bitrev_blocks<aligned.value>(data, len, pairs, count); });
 }
 
 BVR_END

@@ -100,18 +100,26 @@ void store_unit(float* p, const cx4f& v) {
 inline cx4f scaled(const cx4f& v, __m128 s) { return {simd::mul(v.re, s), simd::mul(v.im, s)}; }
 
 // How a sweep reads and writes its units: interleaved input (the first
-// forward sweeps), interleaved output (the last backward sweeps), and whether
-// both results are multiplied by the scale.
+// forward sweeps), interleaved output (the last backward sweeps), whether
+// both results are multiplied by the scale, and whether the next unit of each
+// leg is prefetched with the non-temporal hint (forward streaming sweeps).
 struct sweep_form {
-  bool in_interleaved, out_interleaved, scale;
+  bool in_interleaved, out_interleaved, scale, prefetch;
 };
-constexpr sweep_form kSplit{false, false, false};
+constexpr sweep_form kSplit{false, false, false, false};
+constexpr sweep_form split_form(bool prefetch) { return {false, false, false, prefetch}; }
+// The unit after p, as an address that is never dereferenced.
+inline void prefetch_next_unit(const float* p) { simd::prefetch_nta(reinterpret_cast<uintptr_t>(p) + 32); }
 
 // Forward butterflies over `units` units of the legs at pa and pb:
 // b' = w b; (a + b', a - b'), or with Rot (a - i b', a + i b').
 template <bool Aligned, sweep_form F, bool Rot, class M>
 void fwd_sweep(float* pa, float* pb, ptrdiff_t units, const M& w, __m128 s) {
   for (ptrdiff_t u = 0; u < units; ++u) {
+    if constexpr (F.prefetch) {
+      prefetch_next_unit(pa + 8 * u);
+      prefetch_next_unit(pb + 8 * u);
+    }
     const cx4f a = load_unit<Aligned, F.in_interleaved>(pa + 8 * u);
     const cx4f b = w.template mul<true>(load_unit<Aligned, F.in_interleaved>(pb + 8 * u));
     cx4f ra, rb;
@@ -166,13 +174,14 @@ void r4_group(float* g, ptrdiff_t hq, ptrdiff_t width, const M1& w1, const M2& w
   float* const l2 = g + 4 * hq;
   float* const l3 = g + 6 * hq;
   const ptrdiff_t units = width / 4;
+  constexpr sweep_form kInner = split_form(Edge.prefetch);
   for (ptrdiff_t q = 0; q < hq; q += width) {
     const ptrdiff_t o = 2 * q;
     if constexpr (Fwd) {
       fwd_sweep<Aligned, Edge, false>(l0 + o, l2 + o, units, w1, s);
       fwd_sweep<Aligned, Edge, false>(l1 + o, l3 + o, units, w1, s);
-      fwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
-      fwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
+      fwd_sweep<Aligned, kInner, false>(l0 + o, l1 + o, units, w2, s);
+      fwd_sweep<Aligned, kInner, true>(l2 + o, l3 + o, units, w2, s);
     } else {
       bwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
       bwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
@@ -190,16 +199,17 @@ inline tw_vec pair_w2(const float* pairs, ptrdiff_t g) { return tw_vec::at(pairs
 // values from `data`, the first of global index g0. With Special, group 0
 // multiplies by nothing, and forward group 1 (W1 = -i, W2 = rho (1 - i)) takes
 // rho from pass pair 0; the backward passes read pair 1 for group 1.
-template <bool Aligned, bool Fwd, bool Special>
+template <bool Aligned, bool Fwd, bool Special, bool Prefetch>
 void r4_step(float* data, ptrdiff_t hq, ptrdiff_t g0, ptrdiff_t count, const float* pairs, ptrdiff_t width) {
+  constexpr sweep_form kForm = split_form(Prefetch);
   const __m128 s = _mm_setzero_ps();
   for (ptrdiff_t i = 0; i < count; ++i) {
     float* const g = data + 8 * hq * i;
     const ptrdiff_t G = g0 + i;
-    if (Special && G == 0) r4_group<Aligned, Fwd, kSplit>(g, hq, width, tw_one{}, tw_one{}, s);
+    if (Special && G == 0) r4_group<Aligned, Fwd, kForm>(g, hq, width, tw_one{}, tw_one{}, s);
     else if (Fwd && Special && G == 1)
-      r4_group<Aligned, Fwd, kSplit>(g, hq, width, tw_minus_i{}, tw_rho{_mm_load_ps(pairs)}, s);
-    else r4_group<Aligned, Fwd, kSplit>(g, hq, width, pair_w1(pairs, G), pair_w2(pairs, G), s);
+      r4_group<Aligned, Fwd, kForm>(g, hq, width, tw_minus_i{}, tw_rho{_mm_load_ps(pairs)}, s);
+    else r4_group<Aligned, Fwd, kForm>(g, hq, width, pair_w1(pairs, G), pair_w2(pairs, G), s);
   }
 }
 
@@ -230,7 +240,9 @@ inline const int32_t* block_pair_list(const float* base, ptrdiff_t n) {
 template <bool Aligned, bool Whole, bool Special>
 void fwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
                 __m128 s) {
-  constexpr sweep_form kFirst{Whole, false, Whole};
+  // Every forward pass but that of group 0 prefetches.
+  constexpr bool kPrefetch = Whole || !Special;
+  constexpr sweep_form kFirst{Whole, false, Whole, kPrefetch};
   ptrdiff_t hq, count;
   if (levels % 2 == 1) {
     const ptrdiff_t half = n / 2;
@@ -251,7 +263,7 @@ void fwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, i
     }
   }
   for (; levels > 0; levels -= 2) {
-    r4_step<Aligned, true, Special>(data, hq, k * count, count, pairs, width);
+    r4_step<Aligned, true, Special, kPrefetch>(data, hq, k * count, count, pairs, width);
     hq /= 4;
     count *= 4;
   }
@@ -262,12 +274,12 @@ void fwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, i
 template <bool Aligned, bool Whole, bool Special>
 void bwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
                 __m128 s) {
-  constexpr sweep_form kLast{false, Whole, Whole};
+  constexpr sweep_form kLast{false, Whole, Whole, false};
   const ptrdiff_t total = n << levels;
   ptrdiff_t hq = n;
   ptrdiff_t count = total / (4 * n);
   for (; levels > 2 || (levels == 2 && !Whole); levels -= 2) {
-    r4_step<Aligned, false, Special>(data, hq, k * count, count, pairs, width);
+    r4_step<Aligned, false, Special, false>(data, hq, k * count, count, pairs, width);
     hq *= 4;
     count /= 4;
   }
@@ -321,6 +333,12 @@ void block_r4_group(float* g, ptrdiff_t hq, const twiddles3& t) {
     float* const p1 = p0 + 2 * hq;
     float* const p2 = p0 + 4 * hq;
     float* const p3 = p0 + 6 * hq;
+    if constexpr (Fwd) {
+      prefetch_next_unit(p0);
+      prefetch_next_unit(p1);
+      prefetch_next_unit(p2);
+      prefetch_next_unit(p3);
+    }
     const cx4f x0 = simd::load_cx4f<Aligned>(p0), x1 = simd::load_cx4f<Aligned>(p1);
     const cx4f x2 = simd::load_cx4f<Aligned>(p2), x3 = simd::load_cx4f<Aligned>(p3);
     if constexpr (Fwd) {
@@ -403,6 +421,7 @@ void block_step(float* data, ptrdiff_t hq, ptrdiff_t g0, ptrdiff_t count, const 
     float* const g = data + 8 * hq * i;
     const bool one = First && G == 0;
     if (hq == 1) {
+      if constexpr (Fwd) prefetch_next_unit(g);
       const twiddles3 t = block_twiddles(First, G, records, constants, Fwd);
       unit_r4<Fwd>(g, one ? nullptr : &t);
     } else if (one) {
@@ -424,8 +443,9 @@ void block_levels(float* data, ptrdiff_t n, const float* records, const float* c
   if constexpr (Fwd) {
     ptrdiff_t hq = n / 4, count = 1;
     if (levels % 2 == 1) {
-      if constexpr (First) fwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 4, tw_one{}, s);
-      else fwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 4, tw_vec::at(records + 6 * j), s);
+      constexpr sweep_form kStream = split_form(true);
+      if constexpr (First) fwd_sweep<Aligned, kStream, false>(data, data + 2 * half, half / 4, tw_one{}, s);
+      else fwd_sweep<Aligned, kStream, false>(data, data + 2 * half, half / 4, tw_vec::at(records + 6 * j), s);
       hq = n / 8;
       count = 2;
     }

@@ -8,6 +8,8 @@ list(APPEND BVR_BUILD_SOURCES
   drivers/complex/dft_driver_2d.cpp
   drivers/complex/dft_driver_inplace.cpp
   drivers/complex/dft_driver_out.cpp
+  drivers/real/dft_cce_cols.cpp
+  drivers/real/dft_cce_md.cpp
   drivers/real/dft_driver_real_2d.cpp
   drivers/real/dft_driver_real_3d.cpp
   drivers/real/dft_driver_real_inplace.cpp

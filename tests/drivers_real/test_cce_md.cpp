@@ -41,20 +41,22 @@ using cols_fn = int32_t(const Real*, Real*, int32_t, int32_t, bvr::dft_compute_f
                         int32_t, Real*, int32_t, void*);
 
 template <class Real>
-struct cols_of;
-template <>
-struct cols_of<double> {
-  static constexpr int32_t exponent = 3;
-  static constexpr int32_t widest = 8;
-  static bvr::dft_compute_fn slot(const dft_descriptor_rec& r) { return r.transform_backward_z; }
-  static inline cols_fn<double>* const builds[5] = BVR_BUILD_TABLE(fft_batch_cols_c2r_d);
-};
-template <>
-struct cols_of<float> {
-  static constexpr int32_t exponent = 4;
-  static constexpr int32_t widest = 16;
-  static bvr::dft_compute_fn slot(const dft_descriptor_rec& r) { return r.transform_backward_c; }
-  static inline cols_fn<float>* const builds[5] = BVR_BUILD_TABLE(fft_batch_cols_c2r_s);
+struct cols_of {
+  static constexpr bool single = sizeof(Real) == 4;
+  static constexpr int32_t exponent = single ? 4 : 3;
+  static constexpr int32_t widest = single ? 16 : 8;
+  static bvr::dft_compute_fn slot(const dft_descriptor_rec& r) {
+    return single ? r.transform_backward_c : r.transform_backward_z;
+  }
+  static cols_fn<Real>* build(int level) {
+    if constexpr (single) {
+      static cols_fn<float>* const table[5] = BVR_BUILD_TABLE(fft_batch_cols_c2r_s);
+      return table[level];
+    } else {
+      static cols_fn<double>* const table[5] = BVR_BUILD_TABLE(fft_batch_cols_c2r_d);
+      return table[level];
+    }
+  }
 };
 
 // A run of columns: count columns of n values; strides and spacing in
@@ -127,7 +129,7 @@ void check_columns(const run_case& c) {
     Real* const out_base = (c.in_place ? a.data() : b.data()) - 2 * out_s.low;
     const Real* const in_base = a.data() - 2 * in_s.low;
     std::vector<Real> buffer(static_cast<std::size_t>(2 * cols_of<Real>::widest * c.n));
-    EXPECT_EQ(cols_of<Real>::builds[level](in_base, out_base, c.is, c.os, f, &r, c.count, c.spacing, buffer.data(),
+    EXPECT_EQ(cols_of<Real>::build(level)(in_base, out_base, c.is, c.os, f, &r, c.count, c.spacing, buffer.data(),
                                             cols_of<Real>::exponent, r.workspace),
               0);
     const std::vector<Real>& got = c.in_place ? a : b;
@@ -173,7 +175,7 @@ void check_failure(int32_t count, int32_t failing_call, int32_t written) {
     std::vector<Real> buffer(static_cast<std::size_t>(2 * cols_of<Real>::widest * n));
     calls = 0;
     fail_at = failing_call;
-    EXPECT_EQ(cols_of<Real>::builds[level](in.data(), out.data(), count, count, &doubling<Real>, &d.r0(), count, 1,
+    EXPECT_EQ(cols_of<Real>::build(level)(in.data(), out.data(), count, count, &doubling<Real>, &d.r0(), count, 1,
                                             buffer.data(), cols_of<Real>::exponent, nullptr),
               7);
     EXPECT_EQ(calls, failing_call) << "calls after the failure";
@@ -299,85 +301,75 @@ void configure(descriptor& d, const problem& p, int32_t count, bool forward, int
   ASSERT_EQ(d.commit(), 0);
 }
 
+// Fills the transforms' input, runs the driver of the direction in one build
+// and returns the worst relative error of the transforms' results.
 template <class Real>
-void check_backward(const int32_t (&n)[3], const layout_case& l, int32_t placement) {
-  const problem p = make_problem(n, l);
-  SCOPED_TRACE(std::to_string(n[0]) + "x" + std::to_string(n[1]) + "x" + std::to_string(n[2]) + " " + l.name +
-               " count " + std::to_string(l.count) + (placement == DFTI_INPLACE ? " in place" : " not in place"));
-  descriptor d(precision_of<Real>(), DFTI_REAL, {n[0], n[1], n[2]});
-  configure(d, p, l.count, false, placement);
-  const long double total = static_cast<long double>(n[0]) * n[1] * n[2];
-  for (int level = 0; level <= road_test::top_level(); ++level) {
-    SCOPED_TRACE("build " + std::to_string(level));
-    bvr_test::canary_buffer<Real> buf(static_cast<std::size_t>(p.reals));
-    Real* const a = buf.data();
-    for (int32_t t = 0; t < l.count; ++t) {
-      const md_oracle& o = oracle_of(n[0], n[1], n[2], t);
-      std::size_t i = 0;
-      for (int32_t k2 = 0; k2 < n[2]; ++k2)
-        for (int32_t k1 = 0; k1 < n[1]; ++k1)
-          for (int32_t k0 = 0; k0 < p.h; ++k0, ++i) {
-            const int64_t at = 2 * complex_at(p, t, k0, k1, k2);
-            a[at] = static_cast<Real>(o.half[i].real());
-            a[at + 1] = static_cast<Real>(o.half[i].imag());
-          }
+long double run_driver(int level, descriptor& d, const problem& p, int32_t count, bool forward) {
+  const int32_t* const n = p.n;
+  bvr_test::canary_buffer<Real> buf(static_cast<std::size_t>(p.reals));
+  Real* const a = buf.data();
+  // Reals of no transform (the row ends of a forward input) hold NaN.
+  for (int64_t i = 0; i < p.reals; ++i) a[i] = std::numeric_limits<Real>::quiet_NaN();
+  auto each_real = [&](int32_t t, auto visit) {
+    for (int32_t j2 = 0; j2 < n[2]; ++j2)
+      for (int32_t j1 = 0; j1 < n[1]; ++j1)
+        for (int32_t j0 = 0; j0 < n[0]; ++j0) visit(real_at(p, t, j0, j1, j2), (j2 * n[1] + j1) * n[0] + j0);
+  };
+  auto each_complex = [&](int32_t t, auto visit) {
+    std::size_t i = 0;
+    for (int32_t k2 = 0; k2 < n[2]; ++k2)
+      for (int32_t k1 = 0; k1 < n[1]; ++k1)
+        for (int32_t k0 = 0; k0 < p.h; ++k0) visit(2 * complex_at(p, t, k0, k1, k2), i++);
+  };
+  for (int32_t t = 0; t < count; ++t) {
+    const md_oracle& o = oracle_of(n[0], n[1], n[2], t);
+    if (forward) {
+      each_real(t, [&](int64_t at, std::size_t i) { a[at] = static_cast<Real>(o.x[i]); });
+    } else {
+      each_complex(t, [&](int64_t at, std::size_t i) {
+        a[at] = static_cast<Real>(o.half[i].real());
+        a[at + 1] = static_cast<Real>(o.half[i].imag());
+      });
     }
-    ASSERT_EQ(drivers_of<Real>::backward[level](&d.r0(), a, a, l.count, d.r0().workspace), 0);
-    EXPECT_TRUE(buf.guards_intact());
-    long double worst = 0;
-    for (int32_t t = 0; t < l.count; ++t) {
-      const md_oracle& o = oracle_of(n[0], n[1], n[2], t);
-      long double num = 0, den = 0;
-      for (int32_t j2 = 0; j2 < n[2]; ++j2)
-        for (int32_t j1 = 0; j1 < n[1]; ++j1)
-          for (int32_t j0 = 0; j0 < n[0]; ++j0) {
-            const long double want = o.x[(j2 * n[1] + j1) * n[0] + j0] * total;
-            const long double diff = a[real_at(p, t, j0, j1, j2)] - want;
-            num += diff * diff;
-            den += want * want;
-          }
-      worst = std::max(worst, std::sqrt(num / den));
-    }
-    EXPECT_LE(worst, bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(total), 8.0L));
   }
+  nd_fn<Real>* const fn = (forward ? drivers_of<Real>::forward : drivers_of<Real>::backward)[level];
+  EXPECT_EQ(fn(&d.r0(), a, a, count, d.r0().workspace), 0);
+  EXPECT_TRUE(buf.guards_intact());
+  // Backward results are the input times the number of points.
+  const long double total = static_cast<long double>(n[0]) * n[1] * n[2];
+  long double worst = 0;
+  for (int32_t t = 0; t < count; ++t) {
+    const md_oracle& o = oracle_of(n[0], n[1], n[2], t);
+    std::vector<Real> got;
+    std::vector<cld> want;
+    if (forward) {
+      each_complex(t, [&](int64_t at, std::size_t i) {
+        got.insert(got.end(), {a[at], a[at + 1]});
+        want.push_back(o.half[i]);
+      });
+    } else {
+      each_real(t, [&](int64_t at, std::size_t i) {
+        got.insert(got.end(), {a[at], Real(0)});
+        want.push_back(o.x[i] * total);
+      });
+    }
+    worst = std::max(worst, bvr_test::rel_rms_error(got.data(), want));
+  }
+  return worst;
 }
 
 template <class Real>
-void check_forward(const int32_t (&n)[3], const layout_case& l) {
+void check_driver(const int32_t (&n)[3], const layout_case& l, bool forward, int32_t placement) {
   const problem p = make_problem(n, l);
-  SCOPED_TRACE(std::to_string(n[0]) + "x" + std::to_string(n[1]) + "x" + std::to_string(n[2]) + " " + l.name +
-               " count " + std::to_string(l.count));
+  SCOPED_TRACE(std::string(sizeof(Real) == 4 ? "single " : "double ") + (forward ? "forward " : "backward ") +
+               std::to_string(n[0]) + "x" + std::to_string(n[1]) + "x" + std::to_string(n[2]) + " " + l.name +
+               " count " + std::to_string(l.count) + (placement == DFTI_INPLACE ? " in place" : " not in place"));
   descriptor d(precision_of<Real>(), DFTI_REAL, {n[0], n[1], n[2]});
-  configure(d, p, l.count, true, DFTI_INPLACE);
-  const long double total = static_cast<long double>(n[0]) * n[1] * n[2];
+  configure(d, p, l.count, forward, placement);
   for (int level = 0; level <= road_test::top_level(); ++level) {
     SCOPED_TRACE("build " + std::to_string(level));
-    bvr_test::canary_buffer<Real> buf(static_cast<std::size_t>(p.reals));
-    Real* const a = buf.data();
-    for (int64_t i = 0; i < p.reals; ++i) a[i] = std::numeric_limits<Real>::quiet_NaN();
-    for (int32_t t = 0; t < l.count; ++t) {
-      const md_oracle& o = oracle_of(n[0], n[1], n[2], t);
-      for (int32_t j2 = 0; j2 < n[2]; ++j2)
-        for (int32_t j1 = 0; j1 < n[1]; ++j1)
-          for (int32_t j0 = 0; j0 < n[0]; ++j0)
-            a[real_at(p, t, j0, j1, j2)] = static_cast<Real>(o.x[(j2 * n[1] + j1) * n[0] + j0]);
-    }
-    ASSERT_EQ(drivers_of<Real>::forward[level](&d.r0(), a, a, l.count, d.r0().workspace), 0);
-    EXPECT_TRUE(buf.guards_intact());
-    long double worst = 0;
-    for (int32_t t = 0; t < l.count; ++t) {
-      const md_oracle& o = oracle_of(n[0], n[1], n[2], t);
-      std::vector<Real> got;
-      for (int32_t k2 = 0; k2 < n[2]; ++k2)
-        for (int32_t k1 = 0; k1 < n[1]; ++k1)
-          for (int32_t k0 = 0; k0 < p.h; ++k0) {
-            const int64_t at = 2 * complex_at(p, t, k0, k1, k2);
-            got.push_back(a[at]);
-            got.push_back(a[at + 1]);
-          }
-      worst = std::max(worst, bvr_test::rel_rms_error(got.data(), o.half));
-    }
-    EXPECT_LE(worst, bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(total), 8.0L));
+    EXPECT_LE(run_driver<Real>(level, d, p, l.count, forward),
+              bvr_test::accuracy_bound<Real>(static_cast<std::size_t>(n[0] * n[1] * n[2]), 8.0L));
   }
 }
 
@@ -389,8 +381,8 @@ TEST(CceMdDrivers, BackwardPackedInPlace) {
   for (const auto& n : sizes)
     for (const layout_case& l : layouts)
       for (const int32_t placement : {DFTI_INPLACE, DFTI_NOT_INPLACE}) {
-        check_backward<double>(n, l, placement);
-        check_backward<float>(n, l, placement);
+        check_driver<double>(n, l, false, placement);
+        check_driver<float>(n, l, false, placement);
       }
 }
 
@@ -402,8 +394,8 @@ TEST(CceMdDrivers, ForwardPackedInPlace) {
                                  {"transposed, input distance +6", true, 2, 6}};
   for (const auto& n : sizes)
     for (const layout_case& l : layouts) {
-      check_forward<double>(n, l);
-      check_forward<float>(n, l);
+      check_driver<double>(n, l, true, DFTI_INPLACE);
+      check_driver<float>(n, l, true, DFTI_INPLACE);
     }
 }
 

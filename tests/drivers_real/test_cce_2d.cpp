@@ -292,6 +292,58 @@ void run_all() {
 TEST(Cce2d, SinglePrecisionEveryLayout) { run_all<float>(); }
 TEST(Cce2d, DoublePrecisionEveryLayout) { run_all<double>(); }
 
+// A failing one-dimensional function: its status comes back unchanged. In
+// single precision the backward's complex columns run before column 0, in
+// double precision after it, so column 0 is written only in double.
+int32_t failing(void*, void*, dft_descriptor_rec*, void*) { return 7; }
+
+template <class Real>
+void run_failures(int level) {
+  SCOPED_TRACE("level " + std::to_string(level));
+  const int32_t n0 = 8, n1 = 4, h = 5;
+  const int32_t one = 1, rows_c = h, rows_r = n0;
+  std::vector<Real> spectrum(2 * h * n1, Real(1)), reals(n0 * n1, Real(-3)), rows(2 * h * n1);
+  for (int slot = 0; slot < 3; ++slot) {
+    descriptor d(builds<Real>::precision, DFTI_REAL, {n0, n1});
+    ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
+    ASSERT_EQ(d.set_int(DFTI_PLACEMENT, DFTI_NOT_INPLACE), 0);
+    ASSERT_EQ(d.commit(), 0);
+    dft_descriptor_rec& r1 = d.rec(1);
+    const bool single = builds<Real>::precision == DFTI_SINGLE;
+    // 0: the complex column functions; 1: record 1's real backward function;
+    // 2: the row functions.
+    if (slot == 0) {
+      (single ? r1.transform_forward_c : r1.transform_forward_z) = &failing;
+      (single ? r1.transform_backward_c : r1.transform_backward_z) = &failing;
+    } else if (slot == 1) {
+      (single ? r1.transform_backward_s : r1.transform_backward_d) = &failing;
+    } else {
+      (single ? d.r0().transform_forward_s : d.r0().transform_forward_d) = &failing;
+      (single ? d.r0().transform_backward_s : d.r0().transform_backward_d) = &failing;
+    }
+    void* const w = d.r0().workspace;
+    if (slot != 1) {
+      EXPECT_EQ(builds<Real>::forward[level](reals.data(), spectrum.data(), &one, &rows_r, &one, &rows_c, d.h, w), 7);
+      EXPECT_EQ(builds<Real>::forward_buf[level](reals.data(), spectrum.data(), &one, &rows_r, &one, &rows_c,
+                                                 rows.data(), d.h, w),
+                7);
+    }
+    std::fill(spectrum.begin(), spectrum.end(), Real(1));
+    std::fill(reals.begin(), reals.end(), Real(-3));
+    EXPECT_EQ(builds<Real>::backward[level](spectrum.data(), reals.data(), &one, &rows_c, &one, &rows_r, d.h, w), 7);
+    if (slot == 0) {
+      EXPECT_EQ(reals[0] == Real(-3), single);
+    }
+  }
+}
+
+TEST(Cce2d, FailingFunctionsReturnTheirStatus) {
+  for (int level = 0; level <= road_test::top_level(); ++level) {
+    run_failures<float>(level);
+    run_failures<double>(level);
+  }
+}
+
 // ---- the column pass on its own ----
 
 // A column function that fails at one call and counts its calls.

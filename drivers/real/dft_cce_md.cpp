@@ -22,7 +22,7 @@
 
 #include "drivers/complex/dft_driver_prec.h"
 #include "drivers/real/dft_cce_md.h"
-#include "drivers/real/dft_drivers_real.h"
+#include "drivers/real/dft_cce_2d.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

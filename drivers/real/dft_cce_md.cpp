@@ -21,8 +21,8 @@
 #include <cstdint>
 
 #include "drivers/complex/dft_driver_prec.h"
-#include "drivers/real/dft_cce_md.h"
 #include "drivers/real/dft_cce_2d.h"
+#include "drivers/real/dft_cce_md.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

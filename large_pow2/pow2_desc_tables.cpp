@@ -111,9 +111,38 @@ void copy_pass_pairs(Real* pairs, const Real* records, int64_t count) {
   for (int64_t e = 0; e < count; ++e) std::memcpy(pairs + 4 * e, records + 6 * e, 4 * sizeof(Real));
 }
 
-// Four copies of v at out.
-void put4(float* out, float v) {
-  for (int i = 0; i < 4; ++i) out[i] = v;
+// The header, then, from the build's group order on, the group records at
+// the kernel base; null for the shorter orders, which keep the header only.
+template <class Real>
+Real* begin_block(int32_t m, void* block, int32_t group_from) {
+  const int32_t n = static_cast<int32_t>(int64_t{1} << m);
+  if constexpr (sizeof(Real) == sizeof(float)) {
+    fft_pow2_desc_header_c(block, n);
+  } else {
+    fft_pow2_desc_header_z(block, n);
+  }
+  if (m < group_from) return nullptr;
+  Real* records = reinterpret_cast<Real*>(BVR_SFX(fft_pow2_desc_base)(block));
+  fill_group_records(records, m);
+  return records;
+}
+
+// Record 0's first value replaced by (n, 0): the kernels never read it.
+template <class Real>
+void put_length(Real* records, int64_t n) {
+  records[0] = static_cast<Real>(n);
+  records[1] = Real(0);
+}
+
+// The bit-reversal data of the kernels' ordered variants: the block pair
+// list, or the precision's three-part table.
+void put_bitrev(unsigned char* at, int64_t n, bool block_pairs, void (*three_part)(int32_t*, int32_t)) {
+  int32_t* table = reinterpret_cast<int32_t*>(at);
+  if (block_pairs) {
+    fft_bitrev_block_pairs(table, static_cast<int32_t>(n));
+  } else {
+    three_part(table, static_cast<int32_t>(n));
+  }
 }
 
 }  // namespace
@@ -136,11 +165,9 @@ unsigned char* BVR_SFX(fft_pow2_desc_base)(void* block) {
 void BVR_SFX(fft_pow2_twiddles_c)(const int32_t* order, void* block) {
   const int32_t m = *order;
   const int64_t n = int64_t{1} << m;
-  fft_pow2_desc_header_c(block, static_cast<int32_t>(n));
-  if (m < traits::desc_group_from_c) return;  // the short layouts are not built here
-  unsigned char* base = BVR_SFX(fft_pow2_desc_base)(block);
-  float* records = reinterpret_cast<float*>(base);
-  fill_group_records(records, m);
+  float* records = begin_block<float>(m, block, traits::desc_group_from_c);
+  if (records == nullptr) return;  // the short layouts are not built here
+  unsigned char* base = reinterpret_cast<unsigned char*>(records);
 
   const int64_t pass_count = n >> traits::desc_pass_shift_c;
   if constexpr (traits::desc_const_row_c) {
@@ -150,36 +177,27 @@ void BVR_SFX(fft_pow2_twiddles_c)(const int32_t* order, void* block) {
     w.put(w8, n / 8);
     w.put(w16, n / 16);
     float* row = reinterpret_cast<float*>(base + 6 * n);
-    put4(row, w8[0]);
-    put4(row + 4, w16[0]);
-    put4(row + 8, w16[1]);
     float* pairs = reinterpret_cast<float*>(base + 6 * n + 64);
     copy_pass_pairs(pairs, records, pass_count);
-    put4(pairs, w8[0]);
+    for (int i = 0; i < 4; ++i) {
+      row[i] = w8[0];
+      row[4 + i] = w16[0];
+      row[8 + i] = w16[1];
+      pairs[i] = w8[0];
+    }
   } else {
     copy_pass_pairs(reinterpret_cast<float*>(base + 6 * n), records, pass_count);
   }
-  if constexpr (traits::desc_n_in_record0_c) {
-    records[0] = static_cast<float>(n);
-    records[1] = 0.0f;
-  }
-
-  int32_t* bitrev = reinterpret_cast<int32_t*>(base + 8 * n);
-  if constexpr (traits::desc_block_pairs_c) {
-    fft_bitrev_block_pairs(bitrev, static_cast<int32_t>(n));
-  } else {
-    fft_bitrev_tables_blocked_c(bitrev, static_cast<int32_t>(n));
-  }
+  if constexpr (traits::desc_n_in_record0_c) put_length(records, n);
+  put_bitrev(base + 8 * n, n, traits::desc_block_pairs_c, &fft_bitrev_tables_blocked_c);
 }
 
 void BVR_SFX(fft_pow2_twiddles_z)(const int32_t* order, void* block) {
   const int32_t m = *order;
   const int64_t n = int64_t{1} << m;
-  fft_pow2_desc_header_z(block, static_cast<int32_t>(n));
-  if (m < traits::desc_group_from_z) return;  // the short layouts are not built here
-  unsigned char* base = BVR_SFX(fft_pow2_desc_base)(block);
-  double* records = reinterpret_cast<double*>(base);
-  fill_group_records(records, m);
+  double* records = begin_block<double>(m, block, traits::desc_group_from_z);
+  if (records == nullptr) return;  // the short layouts are not built here
+  unsigned char* base = reinterpret_cast<unsigned char*>(records);
 
   if constexpr (traits::desc_working_list_z) {
     // The working list w^rev_(m-2)(k) is the second value of record k; the
@@ -193,17 +211,8 @@ void BVR_SFX(fft_pow2_twiddles_z)(const int32_t* order, void* block) {
     records[4] = records[8];
     records[5] = records[8];
   }
-  if constexpr (traits::desc_n_in_record0_z) {
-    records[0] = static_cast<double>(n);
-    records[1] = 0.0;
-  }
-
-  int32_t* bitrev = reinterpret_cast<int32_t*>(base + 16 * n);
-  if constexpr (traits::desc_block_pairs_z) {
-    fft_bitrev_block_pairs(bitrev, static_cast<int32_t>(n));
-  } else {
-    fft_bitrev_tables_blocked_z(bitrev, static_cast<int32_t>(n));
-  }
+  if constexpr (traits::desc_n_in_record0_z) put_length(records, n);
+  put_bitrev(base + 16 * n, n, traits::desc_block_pairs_z, &fft_bitrev_tables_blocked_z);
 }
 
 BVR_END

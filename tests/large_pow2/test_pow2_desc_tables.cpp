@@ -223,17 +223,11 @@ std::vector<int32_t> brute_three_part(int m, bool double_form) {
 
 struct precision_c {
   using real = float;
-  static constexpr const char* name = "single";
-  static constexpr int units = 3;  // block = (units * n / 2 + P) * 8 bytes
   static const builder_fn* build() { return kBuildC; }
-  static const bytes_fn* bytes() { return kBytesC; }
 };
 struct precision_z {
   using real = double;
-  static constexpr const char* name = "double";
-  static constexpr int units = 6;
   static const builder_fn* build() { return kBuildZ; }
-  static const bytes_fn* bytes() { return kBytesZ; }
 };
 
 // Builds the block of one build, order and misalignment inside a guarded

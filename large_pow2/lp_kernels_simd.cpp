@@ -25,6 +25,8 @@
 // (lp_kernels_sse, lp_kernels_gen), so this unit is empty there.
 #include "large_pow2/lp_kernels_simd.h"
 
+#include "large_pow2/pow2_desc_tables.h"
+
 #include "services/bvr_build.h"
 
 #if !BVR_BUILD_IS_GEN && !BVR_BUILD_IS_SSE
@@ -214,12 +216,7 @@ void r4_step(float* data, ptrdiff_t hq, ptrdiff_t g0, ptrdiff_t count, const flo
 }
 
 // The bit-reversal block pair list of a block built for n points: word 0 is 0
-// and word 1 the pair count (n/16 + 2^ceil((m-4)/2)) / 2.
-inline int32_t block_pair_count(ptrdiff_t n) {
-  int m = 0;
-  while ((ptrdiff_t{1} << m) < n) ++m;
-  return static_cast<int32_t>((n / 16 + (ptrdiff_t{1} << ((m - 3) / 2))) / 2);
-}
+// and word 1 the pair count (fft_bitrev_block_pair_count).
 inline const int32_t* block_pair_list(const float* base, ptrdiff_t n) {
   return reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(base) + 8 * n);
 }
@@ -228,7 +225,7 @@ inline const int32_t* block_pair_list(const float* base, ptrdiff_t n) {
 [[maybe_unused]] inline bool block_built_for(const float* pairs, ptrdiff_t n) {
   const float* base = reinterpret_cast<const float*>(reinterpret_cast<const char*>(pairs) - 6 * n - 64);
   const int32_t* list = block_pair_list(base, n);
-  return list[0] == 0 && list[1] == block_pair_count(n);
+  return list[0] == 0 && list[1] == fft_bitrev_block_pair_count(static_cast<int32_t>(n));
 }
 
 // ---------------------------------------------------------------------------
@@ -593,7 +590,7 @@ void BVR_SFX(fft_pow2_bitrev_large_c)(float* data, const int32_t* n, const int32
   const int32_t count = list[1];
   const int32_t* pairs = list + 2;
   // The block pair list of this order: (0, 0) first, (n/16 - 1, n/16 - 1) last.
-  assert(list[0] == 0 && count == block_pair_count(len));
+  assert(list[0] == 0 && count == fft_bitrev_block_pair_count(*n));
   assert(pairs[0] == 0 && pairs[1] == 0);
   assert(pairs[2 * count - 2] == len / 16 - 1 && pairs[2 * count - 1] == len / 16 - 1);
   by_alignment(data, [&](auto aligned) { bitrev_blocks<aligned.value>(data, len, pairs, count); });

@@ -5,6 +5,7 @@
 // input, with and without a scale, on aligned vectors and on vectors 8 bytes
 // past a 16-byte boundary (the same bits either way), nothing written outside
 // the vector; the bit reversal on its own against the brute-force permutation.
+// Each build reads the table block that its own builder fills.
 // Without long-double FFTW (the 32-bit stage) the reference is the defining
 // sum at a spread of positions.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "large_pow2/lp_kernels_simd.h"
+#include "large_pow2/pow2_desc_tables.h"
 #include "services/serv_cpu.h"
 #include "tests/support/oracle.h"
 
@@ -46,6 +48,9 @@ struct kernels {
   decltype(&bvr::sse2::fft_pow2_bwd_pass512_c_sse2) bwd_pass512;
   decltype(&bvr::sse2::fft_pow2_bwd_pass16384_c_sse2) bwd_pass16384;
   decltype(&bvr::sse2::fft_pow2_bitrev_large_c_sse2) bitrev;
+  decltype(&bvr::sse2::fft_pow2_twiddles_c_sse2) twiddles;
+  decltype(&bvr::sse2::fft_pow2_desc_bytes_c_sse2) desc_bytes;
+  decltype(&bvr::sse2::fft_pow2_desc_base_sse2) desc_base;
 };
 #define LP_KERNELS(b, lv)                                                                                   \
   kernels {                                                                                                 \
@@ -54,7 +59,8 @@ struct kernels {
         &bvr::b::fft_pow2_fwd_block512_c_##b, &bvr::b::fft_pow2_bwd_block512_first_c_##b,                   \
         &bvr::b::fft_pow2_bwd_block512_c_##b, &bvr::b::fft_pow2_bwd_pass512_first_c_##b,                     \
         &bvr::b::fft_pow2_bwd_pass512_c_##b, &bvr::b::fft_pow2_bwd_pass16384_c_##b,                         \
-        &bvr::b::fft_pow2_bitrev_large_c_##b                                                                \
+        &bvr::b::fft_pow2_bitrev_large_c_##b, &bvr::b::fft_pow2_twiddles_c_##b,                              \
+        &bvr::b::fft_pow2_desc_bytes_c_##b, &bvr::b::fft_pow2_desc_base_##b                                  \
   }
 const kernels kBuilds[] = {LP_KERNELS(sse2, 2), LP_KERNELS(sse3, 3), LP_KERNELS(ssse3, 4)};
 
@@ -72,60 +78,25 @@ uint32_t rev_bits(uint32_t v, int bits) {
   return r;
 }
 
-// A table block of order m in the layout of the SIMD builds, at an address
-// that is not a multiple of 64 so that the kernel base lies inside it.
+// A table block of order m built by the build's own builder, at an address
+// that is not a multiple of 64 (the kernel base then lies inside it).
 struct table_block {
   std::vector<unsigned char> storage;
   const float* base;
-  explicit table_block(int m) {
-    const int64_t n = int64_t{1} << m;
-    storage.assign(static_cast<size_t>(12 * n + 512 + 64), 0);
-    const auto start = (reinterpret_cast<uintptr_t>(storage.data()) + 63) / 64 * 64 + 24;
-    auto* b = reinterpret_cast<float*>((start & ~uintptr_t{63}) + 64);
-    base = b;
-    const long double pi = 3.141592653589793238462643383279502884L;
-    auto w = [&](int64_t e, float* out) {
-      const long double a = 2 * pi * static_cast<long double>(e % n) / static_cast<long double>(n);
-      out[0] = static_cast<float>(std::cos(a));
-      out[1] = static_cast<float>(-std::sin(a));
-    };
-    for (int64_t g = 0; g < n / 4; ++g) {
-      const int64_t a = rev_bits(static_cast<uint32_t>(g), m - 2);
-      w(2 * a, b + 6 * g);
-      w(a, b + 6 * g + 2);
-      w(3 * a, b + 6 * g + 4);
-    }
-    float* k = b + 3 * n / 2;
-    const float rho = static_cast<float>(std::sqrt(0.5L));
-    for (int i = 0; i < 4; ++i) {
-      k[i] = rho;
-      k[4 + i] = static_cast<float>(std::cos(pi / 8));
-      k[8 + i] = static_cast<float>(-std::sin(pi / 8));
-    }
-    float* pairs = k + 16;
-    for (int64_t g = 0; g < n / 1024; ++g) std::memcpy(pairs + 4 * g, b + 6 * g, 16);
-    for (int i = 0; i < 4; ++i) pairs[i] = rho;
-    auto* list = reinterpret_cast<int32_t*>(b + 2 * n);
-    int32_t count = 0;
-    const int64_t groups = n / 16;
-    for (int64_t g = 0; g < groups; ++g) {
-      const int64_t r = rev_bits(static_cast<uint32_t>(g), m - 4);
-      if (g <= r) {
-        list[2 + 2 * count] = static_cast<int32_t>(g);
-        list[3 + 2 * count] = static_cast<int32_t>(r);
-        ++count;
-      }
-    }
-    list[0] = 0;
-    list[1] = count;
+  table_block(const kernels& k, int m) {
+    const int32_t order = m;
+    storage.assign(static_cast<size_t>(k.desc_bytes(order)) + 64, 0);
+    void* block = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) + 24;
+    k.twiddles(&order, block);
+    base = reinterpret_cast<const float*>(k.desc_base(block));
   }
   const float* constants(int64_t n) const { return base + 3 * n / 2; }
   const float* pairs(int64_t n) const { return base + 3 * n / 2 + 16; }
 };
-const table_block& block_of(int m) {
-  static std::map<int, std::unique_ptr<table_block>> cache;
-  std::unique_ptr<table_block>& b = cache[m];
-  if (!b) b = std::make_unique<table_block>(m);
+const table_block& block_of(const kernels& k, int m) {
+  static std::map<std::pair<int, int>, std::unique_ptr<table_block>> cache;
+  std::unique_ptr<table_block>& b = cache[{k.level, m}];
+  if (!b) b = std::make_unique<table_block>(k, m);
   return *b;
 }
 
@@ -257,7 +228,7 @@ TEST(LpSimdKernels, TransformsMatchTheReferenceInBitReversedOrder) {
       SCOPED_TRACE(testing::Message() << k->name << " order " << tc.m << " scale " << tc.scale << " offset "
                                       << tc.offset);
       const order_case& oc = case_of(tc.m);
-      const table_block& t = block_of(tc.m);
+      const table_block& t = block_of(*k, tc.m);
       const size_t n = size_t{1} << tc.m;
       const long double bound = bvr_test::accuracy_bound<float>(n, 1.0L);
 
@@ -316,7 +287,7 @@ TEST(LpSimdKernels, BitReversalIsTheBruteForcePermutation) {
         for (uint32_t i = 0; i < 2 * n; ++i) v.data()[i] = 0x7fc00000u | i;
         const int32_t len = static_cast<int32_t>(n), one = 1;
         float* data = reinterpret_cast<float*>(v.data());
-        k->bitrev(data, &len, &one, block_of(m).base);
+        k->bitrev(data, &len, &one, block_of(*k, m).base);
         uint32_t wrong = 0;
         for (uint32_t i = 0; i < n; ++i) {
           const uint32_t from = rev_bits(i, m);
@@ -324,7 +295,7 @@ TEST(LpSimdKernels, BitReversalIsTheBruteForcePermutation) {
             ++wrong;
         }
         EXPECT_EQ(wrong, 0u);
-        k->bitrev(data, &len, &one, block_of(m).base);
+        k->bitrev(data, &len, &one, block_of(*k, m).base);
         for (uint32_t i = 0; i < 2 * n; ++i)
           if (v.data()[i] != (0x7fc00000u | i)) ++wrong;
         EXPECT_EQ(wrong, 0u) << "twice";

@@ -282,23 +282,30 @@ void set_first_records(block_twiddles& t, float rho, float c, float ms) {
   t.from_constants = true;
 }
 
+// A group's six twiddle floats, each broadcast to the four lanes.
+struct record_vectors {
+  __m128 w2r, w2i, w1r, w1i, w3r, w3i;
+  explicit record_vectors(const float* tw)
+      : w2r(_mm_set1_ps(tw[0])), w2i(_mm_set1_ps(tw[1])), w1r(_mm_set1_ps(tw[2])), w1i(_mm_set1_ps(tw[3])),
+        w3r(_mm_set1_ps(tw[4])), w3i(_mm_set1_ps(tw[5])) {}
+};
+
 // Forward radix-4 step of one group in closed form over its h positions
 // (h a multiple of 4): t1 = w^a x1, t2 = w^2a x2, t3 = w^3a x3;
 // x0 = (x0 + t2) + (t1 + t3), x1 = (x0 + t2) - (t1 + t3),
 // x2 = (x0 - t2) - i (t1 - t3), x3 = (x0 - t2) + i (t1 - t3).
 template <bool Aligned>
 void fwd_block_group(float* x, ptrdiff_t g0, ptrdiff_t h, const float* tw, bool plain) {
-  const __m128 w2r = _mm_set1_ps(tw[0]), w2i = _mm_set1_ps(tw[1]), w1r = _mm_set1_ps(tw[2]),
-               w1i = _mm_set1_ps(tw[3]), w3r = _mm_set1_ps(tw[4]), w3i = _mm_set1_ps(tw[5]);
+  const record_vectors w(tw);
   for (ptrdiff_t i = 0; i < h; i += 4) {
     const ptrdiff_t a0 = g0 + i;
     const cx4f x0 = load4<Aligned, false>(x, a0);
     cx4f x1 = load4<Aligned, false>(x, a0 + h), x2 = load4<Aligned, false>(x, a0 + 2 * h),
          x3 = load4<Aligned, false>(x, a0 + 3 * h);
     if (!plain) {
-      x1 = simd::twiddle<true>(x1, w1r, w1i);
-      x2 = simd::twiddle<true>(x2, w2r, w2i);
-      x3 = simd::twiddle<true>(x3, w3r, w3i);
+      x1 = simd::twiddle<true>(x1, w.w1r, w.w1i);
+      x2 = simd::twiddle<true>(x2, w.w2r, w.w2i);
+      x3 = simd::twiddle<true>(x3, w.w3r, w.w3i);
     }
     const cx4f a = x0 + x2, b = x0 - x2, c = x1 + x3, d = x1 - x3;
     store4<Aligned, false>(x, a0, a + c);
@@ -313,8 +320,7 @@ void fwd_block_group(float* x, ptrdiff_t g0, ptrdiff_t h, const float* tw, bool 
 // y2 = conj(w^2a) ((y0 + y1) - (y2 + y3)), y3 = conj(w^3a) ((y0 - y1) - i (y2 - y3)).
 template <bool Aligned>
 void bwd_block_group(float* x, ptrdiff_t g0, ptrdiff_t h, const float* tw, bool plain) {
-  const __m128 w2r = _mm_set1_ps(tw[0]), w2i = _mm_set1_ps(tw[1]), w1r = _mm_set1_ps(tw[2]),
-               w1i = _mm_set1_ps(tw[3]), w3r = _mm_set1_ps(tw[4]), w3i = _mm_set1_ps(tw[5]);
+  const record_vectors w(tw);
   for (ptrdiff_t i = 0; i < h; i += 4) {
     const ptrdiff_t a0 = g0 + i;
     const cx4f y0 = load4<Aligned, false>(x, a0), y1 = load4<Aligned, false>(x, a0 + h),
@@ -322,9 +328,9 @@ void bwd_block_group(float* x, ptrdiff_t g0, ptrdiff_t h, const float* tw, bool 
     const cx4f s01 = y0 + y1, d01 = y0 - y1, s23 = y2 + y3, d23 = y2 - y3;
     cx4f o1 = cx4f::add_ip<true>(d01, d23), o2 = s01 - s23, o3 = cx4f::sub_ip<true>(d01, d23);
     if (!plain) {
-      o1 = simd::twiddle<false>(o1, w1r, w1i);
-      o2 = simd::twiddle<false>(o2, w2r, w2i);
-      o3 = simd::twiddle<false>(o3, w3r, w3i);
+      o1 = simd::twiddle<false>(o1, w.w1r, w.w1i);
+      o2 = simd::twiddle<false>(o2, w.w2r, w.w2i);
+      o3 = simd::twiddle<false>(o3, w.w3r, w.w3i);
     }
     store4<Aligned, false>(x, a0, s01 + s23);
     store4<Aligned, false>(x, a0 + h, o1);

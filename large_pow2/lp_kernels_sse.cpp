@@ -142,7 +142,9 @@ void fwd_group_strips(float* x, ptrdiff_t g0, ptrdiff_t h, ptrdiff_t w, F2 f2, F
   for (ptrdiff_t q0 = 0; q0 < h; q0 += w) {
     const ptrdiff_t c = w < h - q0 ? w : h - q0;
     const ptrdiff_t a0 = g0 + q0, a1 = a0 + h, a2 = a1 + h, a3 = a2 + h;
-    if constexpr (InInterleaved) simd::prefetch_nta(reinterpret_cast<uintptr_t>(x + 2 * (a0 + c)));
+    // A hint for the next 32 bytes of the legs of the first sweep.
+    simd::prefetch_nta(reinterpret_cast<uintptr_t>(x + 2 * (a0 + c)));
+    simd::prefetch_nta(reinterpret_cast<uintptr_t>(x + 2 * (a2 + c)));
     sweep_fwd<Aligned, InInterleaved>(x, a0, a2, c, f2);
     sweep_fwd<Aligned, InInterleaved>(x, a1, a3, c, f2);
     sweep_fwd<Aligned, false>(x, a0, a1, c, f1);

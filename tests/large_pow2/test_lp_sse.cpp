@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "large_pow2/lp_kernels_sse.h"
+#include "large_pow2/pow2_desc_tables.h"
 #include "services/serv_cpu.h"
 #include "tests/support/oracle.h"
 
@@ -27,73 +28,18 @@ std::size_t rev(std::size_t v, int bits) {
   return r;
 }
 
-// The SSE build's table block for n = 2^L, L >= 5, as its builder lays it out:
-// the header (n as a float, then 0) at the block's start, the kernel base B at
-// the first 32-byte boundary strictly above it; from L >= 16 the group records
-// (w^2a, w^a, w^3a) at B + 24G, the constant vectors at B + 6n and the pass
-// pairs at B + 6n + 64 (pair 0 four copies of rho); the three-part bit-reversal
-// table at B + 8n. shift moves the block's start off 32-byte alignment.
+// The SSE build's table block of order L, filled by the build's own builder,
+// its start moved shift bytes off a 32-byte boundary; base is its kernel base.
 struct table_block {
   std::vector<unsigned char> bytes;
-  unsigned char* base;  // B
+  unsigned char* base;
 
-  table_block(int order, std::size_t shift) {
-    const std::size_t n = std::size_t{1} << order;
-    bytes.assign((3 * n / 2 + 32) * 8 + 64, 0xCD);
+  table_block(int32_t order, std::size_t shift) {
+    bytes.assign(static_cast<std::size_t>(bvr::sse::fft_pow2_desc_bytes_c_sse(order)) + 64, 0xCD);
     const auto raw = reinterpret_cast<std::uintptr_t>(bytes.data());
     unsigned char* block = bytes.data() + (((raw + 31) & ~std::uintptr_t{31}) - raw) + shift;
-    const float nf = static_cast<float>(n);
-    const int32_t zero = 0;
-    std::memcpy(block, &nf, 4);
-    std::memcpy(block + 4, &zero, 4);
-    base = block + (32 - (reinterpret_cast<std::uintptr_t>(block) & 31));
-    const auto w = [&](std::size_t t, float* re, float* im) {
-      const long double a = 2 * kPi * static_cast<long double>(t) / static_cast<long double>(n);
-      *re = static_cast<float>(std::cos(a));
-      *im = static_cast<float>(-std::sin(a));
-    };
-    if (order >= 16) {
-      float* rec = reinterpret_cast<float*>(base);
-      for (std::size_t g = 0; g < n / 4; ++g) {
-        const std::size_t a = rev(g, order - 2);
-        float* r = rec + 6 * g;
-        w(2 * a, r, r + 1);
-        w(a, r + 2, r + 3);
-        r[4] = r[0] * r[2] - r[1] * r[3];
-        r[5] = r[0] * r[3] + r[1] * r[2];
-      }
-      float* konst = rec + 3 * n / 2;
-      const float rho = static_cast<float>(std::cos(kPi / 4));
-      for (int t = 0; t < 4; ++t) {
-        konst[t] = rho;
-        konst[4 + t] = static_cast<float>(std::cos(kPi / 8));
-        konst[8 + t] = static_cast<float>(-std::sin(kPi / 8));
-      }
-      float* pairs = konst + 16;
-      for (std::size_t g = 1; g < n / 1024; ++g) std::memcpy(pairs + 4 * g, rec + 6 * g, 16);
-      for (int t = 0; t < 4; ++t) pairs[t] = rho;
-    }
-    int32_t* t = reinterpret_cast<int32_t*>(base + 8 * n);
-    const std::size_t groups = n / 16;
-    t[0] = 0;
-    t[1] = static_cast<int32_t>(groups);
-    for (std::size_t i = 0; i < groups; ++i) t[2 + i] = static_cast<int32_t>(rev(i, order - 2));
-    int32_t* l2 = t + 3 * n / 16 + 2;
-    std::vector<int32_t> list2, list3;
-    for (std::size_t g = 1; g < groups; ++g)
-      if (g < rev(g, order - 4)) list2.push_back(static_cast<int32_t>(g));
-    for (std::size_t q = 3 * n / 4 + 3; q < n; q += 4)
-      if (q < rev(q, order)) {
-        list3.push_back(static_cast<int32_t>(q));
-        list3.push_back(static_cast<int32_t>(rev(q, order)));
-      }
-    l2[0] = 0;
-    l2[1] = static_cast<int32_t>(list2.size());
-    std::copy(list2.begin(), list2.end(), l2 + 2);
-    int32_t* l3 = l2 + 2 + list2.size();
-    l3[0] = 0;
-    l3[1] = static_cast<int32_t>(list3.size() / 2);
-    std::copy(list3.begin(), list3.end(), l3 + 2);
+    bvr::sse::fft_pow2_twiddles_c_sse(&order, block);
+    base = bvr::sse::fft_pow2_desc_base_sse(block);
   }
   const float* at(std::size_t offset_bytes) const { return reinterpret_cast<const float*>(base + offset_bytes); }
 };
@@ -252,14 +198,15 @@ TEST(LpSse, BackwardRangePathFromScrambledInput) {
   }
 }
 
-// The bit reversal moves element k to rev_L(k), with the fixed swaps up to 16
-// points and the three-part table from 32 on, the large orders included.
+// The bit reversal moves element k to rev_L(k): the fixed swaps up to 16
+// points (no table read) and the three-part table of the orders that the
+// descriptor binds.
 TEST(LpSse, BitReversalMatchesBruteForce) {
   if (!sse_runs()) GTEST_SKIP() << "needs SSE";
-  for (const int order : {1, 2, 3, 4, 5, 6, 7, 10, 16}) {
+  for (const int order : {1, 2, 3, 4, 16, 17}) {
     SCOPED_TRACE(order);
     const std::size_t n = std::size_t{1} << order;
-    const table_block tb(order < 5 ? 5 : order, 12);
+    const table_block tb(order < 16 ? 16 : order, 12);
     bvr_test::canary_buffer<float> buf(2 * n, 16, 8);
     for (std::size_t i = 0; i < 2 * n; ++i) buf.data()[i] = static_cast<float>(i);
     const int32_t nn = static_cast<int32_t>(n), one = 1;

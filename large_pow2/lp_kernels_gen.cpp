@@ -373,25 +373,25 @@ void fft_pow2_fwd_pass_group_c_gen(float* start, const int32_t* length, const fl
   fwd_passes(start, *length, pairs, *strip, *levels, *group, false);
 }
 
-void fft_pow2_fwd_block1024_first_c_gen(float* data, const int32_t* length, const float* records,
+void fft_pow2_fwd_block1024_first_c_gen(float* data, [[maybe_unused]] const int32_t* length, const float* records,
                                         const int32_t* levels, const float* scale) {
   assert(*length == (int32_t{1} << *levels) && records_cover(records, *length, 0));
   fwd_block(data, *levels, records, 0, true, *scale);
 }
 
-void fft_pow2_fwd_block1024_c_gen(float* start, const int32_t* length, const float* records, const int32_t* levels,
+void fft_pow2_fwd_block1024_c_gen(float* start, [[maybe_unused]] const int32_t* length, const float* records, const int32_t* levels,
                                   const int32_t* block, const float* scale) {
   assert(*length == (int32_t{1} << *levels) && records_cover(records, *length, *block));
   fwd_block(start, *levels, records, *block, false, *scale);
 }
 
-void fft_pow2_bwd_block1024_first_c_gen(float* data, const int32_t* length, const float* records,
+void fft_pow2_bwd_block1024_first_c_gen(float* data, [[maybe_unused]] const int32_t* length, const float* records,
                                         const int32_t* levels, const float* scale) {
   assert(*length == (int32_t{1} << *levels) && records_cover(records, *length, 0));
   bwd_block(data, *levels, records, 0, true, *scale);
 }
 
-void fft_pow2_bwd_block1024_c_gen(float* start, const int32_t* length, const float* records, const int32_t* levels,
+void fft_pow2_bwd_block1024_c_gen(float* start, [[maybe_unused]] const int32_t* length, const float* records, const int32_t* levels,
                                   const int32_t* block, const float* scale) {
   assert(*length == (int32_t{1} << *levels) && records_cover(records, *length, *block));
   bwd_block(start, *levels, records, *block, false, *scale);

@@ -385,3 +385,25 @@ TEST(LpGenBitrev, MatchesTheBruteForcePermutationAndIsItsOwnInverse) {
 }
 
 }  // namespace
+
+#ifndef NDEBUG
+namespace {
+
+// Debug builds check the table block against the order the kernels are used
+// for, and the bit-reversal data against the format the permutation reads.
+TEST(LpGenDebugChecks, ATableBlockOfAnotherOrderIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const int32_t n = 65536, unused = 1, block = 1024, ten = 10, last = 63;
+  const float one = 1.0f;
+  std::vector<float> v(2 * std::size_t{131072});
+  // The bit reversal of 2^16 points on the block of 2^17.
+  EXPECT_DEATH(gen::fft_pow2_bitrev_large_c_gen(v.data(), &n, &unused, block_of(17).base), "");
+  // Block 63 lies beyond a block built for 2^15 points.
+  EXPECT_DEATH(gen::fft_pow2_fwd_block1024_c_gen(v.data(), &block, block_of(15).base, &ten, &last, &one), "");
+  // Group records handed where the pass pairs belong.
+  const int32_t span = 1024, four = 4, strip = 256;
+  EXPECT_DEATH(gen::fft_pow2_bwd_passes_c_gen(v.data(), &span, block_of(16).base, &strip, &four), "");
+}
+
+}  // namespace
+#endif

@@ -1,5 +1,11 @@
-# The descriptor's large power-of-two complex kernels. Paths relative to the
+# The descriptor's large power-of-two complex kernels and their table block:
+# the block's shared parts (header, bit-reversal lists), its per-build
+# builders, and the generic build's group-path kernels. Paths relative to the
 # repository root.
+list(APPEND BVR_COMMON_SOURCES
+  large_pow2/pow2_desc_common.cpp
+)
 list(APPEND BVR_BUILD_SOURCES
+  large_pow2/pow2_desc_tables.cpp
   large_pow2/lp_kernels_gen.cpp
 )

@@ -8,4 +8,5 @@ list(APPEND BVR_COMMON_SOURCES
 list(APPEND BVR_BUILD_SOURCES
   large_pow2/pow2_desc_tables.cpp
   large_pow2/lp_kernels_sse.cpp
+  large_pow2/lp_kernels_gen.cpp
 )

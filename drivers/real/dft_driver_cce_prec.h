@@ -22,25 +22,13 @@
 #include "drivers/real/dft_drivers_real.h"
 #include "services/bvr_build.h"
 
-// The buffered two-dimensional forward transform and the general
-// multi-dimensional drivers, where this tree has them; without them those
-// roads refuse with DFTI_UNIMPLEMENTED.
-#if __has_include("drivers/real/dft_cce_2d.h")
-#include "drivers/real/dft_cce_2d.h"
-#define BVR_CCE_HAS_2D_BUF 1
-#else
-#define BVR_CCE_HAS_2D_BUF 0
-#endif
-#if __has_include("drivers/real/dft_cce_md.h")
-#include "drivers/real/dft_cce_md.h"
-#define BVR_CCE_HAS_ND 1
-#else
-#define BVR_CCE_HAS_ND 0
-#endif
-
 BVR_BEGIN
 
 namespace cce {
+
+// The buffered two-dimensional forward transform and the general
+// multi-dimensional drivers are not in this tree yet: those roads refuse
+// with DFTI_UNIMPLEMENTED.
 
 // Scratch counts complex elements; the real side's copies go through R, the
 // conjugate-even side's through C.
@@ -80,32 +68,20 @@ struct prec_s {
   }
   static int32_t forward_2d_buf(void* in, void* out, const int32_t* is0, const int32_t* is1, const int32_t* os0,
                                 const int32_t* os1, void* buffer, dft_descriptor_rec* r0, void* work) {
-#if BVR_CCE_HAS_2D_BUF
-    return BVR_SFX(dft_2d_forward_s_cce_buf)(in, out, is0, is1, os0, os1, buffer, r0, work);
-#else
     (void)in, (void)out, (void)is0, (void)is1, (void)os0, (void)os1, (void)buffer, (void)r0, (void)work;
     return DFTI_UNIMPLEMENTED;
-#endif
   }
   static int32_t backward_2d(void* in, void* out, const int32_t* is0, const int32_t* is1, const int32_t* os0,
                              const int32_t* os1, dft_descriptor_rec* r0, void* work) {
     return BVR_SFX(dft_2d_backward_s_cce)(in, out, is0, is1, os0, os1, r0, work);
   }
   static int32_t forward_nd(dft_descriptor_rec* r0, void* in, void* out, int32_t count, void* work) {
-#if BVR_CCE_HAS_ND
-    return BVR_SFX(dft_nd_forward_s_cce)(r0, in, out, count, work);
-#else
     (void)r0, (void)in, (void)out, (void)count, (void)work;
     return DFTI_UNIMPLEMENTED;
-#endif
   }
   static int32_t backward_nd(dft_descriptor_rec* r0, void* in, void* out, int32_t count, void* work) {
-#if BVR_CCE_HAS_ND
-    return BVR_SFX(dft_nd_backward_s_cce)(r0, in, out, count, work);
-#else
     (void)r0, (void)in, (void)out, (void)count, (void)work;
     return DFTI_UNIMPLEMENTED;
-#endif
   }
   // Forward dimension-2 pass: blocks of up to 16 of the h sequences when
   // the output's dimension-0 stride is 1, else one at a time.
@@ -151,32 +127,20 @@ struct prec_d {
   }
   static int32_t forward_2d_buf(void* in, void* out, const int32_t* is0, const int32_t* is1, const int32_t* os0,
                                 const int32_t* os1, void* buffer, dft_descriptor_rec* r0, void* work) {
-#if BVR_CCE_HAS_2D_BUF
-    return BVR_SFX(dft_2d_forward_d_cce_buf)(in, out, is0, is1, os0, os1, buffer, r0, work);
-#else
     (void)in, (void)out, (void)is0, (void)is1, (void)os0, (void)os1, (void)buffer, (void)r0, (void)work;
     return DFTI_UNIMPLEMENTED;
-#endif
   }
   static int32_t backward_2d(void* in, void* out, const int32_t* is0, const int32_t* is1, const int32_t* os0,
                              const int32_t* os1, dft_descriptor_rec* r0, void* work) {
     return BVR_SFX(dft_2d_backward_d_cce)(in, out, is0, is1, os0, os1, r0, work);
   }
   static int32_t forward_nd(dft_descriptor_rec* r0, void* in, void* out, int32_t count, void* work) {
-#if BVR_CCE_HAS_ND
-    return BVR_SFX(dft_nd_forward_d_cce)(r0, in, out, count, work);
-#else
     (void)r0, (void)in, (void)out, (void)count, (void)work;
     return DFTI_UNIMPLEMENTED;
-#endif
   }
   static int32_t backward_nd(dft_descriptor_rec* r0, void* in, void* out, int32_t count, void* work) {
-#if BVR_CCE_HAS_ND
-    return BVR_SFX(dft_nd_backward_d_cce)(r0, in, out, count, work);
-#else
     (void)r0, (void)in, (void)out, (void)count, (void)work;
     return DFTI_UNIMPLEMENTED;
-#endif
   }
   // Forward dimension-2 pass: the column block of the complex drivers'
   // three-dimensional passes, taken from n0 (not h).

@@ -50,12 +50,6 @@ void pack_half(const cce::shape& s, const void* src, void* dst) {
     }
 }
 
-// The per-call scratch: taken at the first transform that needs it.
-struct buffers {
-  scratch transform{nullptr};
-  scratch columns{nullptr};
-};
-
 // The plane step of three dimensions: every plane of a packed half-array
 // whose dimension 2 is done, through the two-dimensional transform into the
 // transform's output.
@@ -124,7 +118,7 @@ int32_t whole_batch_path(const cce::shape& s, dft_descriptor_rec* r0, void* inpu
 
 // One transform of the per-transform path's general form.
 template <class P>
-int32_t one_transform(const cce::shape& s, dft_descriptor_rec* r0, void* in, void* out, buffers& buf, void* work) {
+int32_t one_transform(const cce::shape& s, dft_descriptor_rec* r0, void* in, void* out, cce::buffers& buf, void* work) {
   using R = typename P::R;
   if (buf.transform.p == nullptr) {
     const int64_t spare = s.d == 1 ? P::backward_spare : 0;
@@ -169,37 +163,10 @@ int32_t backward_cce(dft_descriptor_rec* r0, void* input, void* output, int32_t 
   const cce::shape s(r0);
   if (whole_batch<P>(s, input, output)) return whole_batch_path<P>(s, r0, input, output, count, work);
 
-  // Packed in-place layout: the transforms go straight to the bound
-  // functions on the caller's array.
-  const bool same = input == output && s.is0 == 1 && s.os0 == 1;
-  const bool packed_distance = s.odist == int64_t{2} * s.idist;
-  if (same && packed_distance) {
-    if (s.d == 3 && s.os1 == int64_t{2} * s.is1 && s.os2 == int64_t{2} * s.is2) {
-      return P::backward_nd(r0, input, output, count, work);
-    }
-    if (s.d == 1 || (s.d == 2 && s.os1 == int64_t{2} * s.is1)) {
-      const bvr::dft_compute_fn f0 = P::real_slot(r0, false);
-      const int32_t one = 1;
-      for (int32_t t = 0; t < count; ++t) {
-        void* const in_t = elem<P>(input, static_cast<int64_t>(t) * s.idist);
-        void* const out_t = elem<typename P::R>(output, static_cast<int64_t>(t) * s.odist);
-        const int32_t status =
-            s.d == 1 ? f0(in_t, out_t, r0, work) : P::backward_2d(in_t, out_t, &one, &s.is1, &one, &s.os1, r0, work);
-        if (status != DFTI_NO_ERROR) return status;
-      }
-      return DFTI_NO_ERROR;
-    }
-  }
-
-  // General form: every transform staged through the transform buffer.
-  if (count <= 0) return DFTI_NO_ERROR;
-  buffers buf;
-  for (int32_t t = 0; t < count; ++t) {
-    const int32_t status = one_transform<P>(s, r0, elem<P>(input, static_cast<int64_t>(t) * s.idist),
-                                            elem<typename P::R>(output, static_cast<int64_t>(t) * s.odist), buf, work);
-    if (status != DFTI_NO_ERROR) return status;
-  }
-  return DFTI_NO_ERROR;
+  return cce::per_transform<P, false>(s, r0, input, output, count, work,
+                                      [&](void* in_t, void* out_t, cce::buffers& buf) {
+                                        return one_transform<P>(s, r0, in_t, out_t, buf, work);
+                                      });
 }
 
 }  // namespace

@@ -103,8 +103,10 @@ int32_t whole_batch_path(const cce::shape& s, dft_descriptor_rec* r0, void* inpu
 
 // One transform of the per-transform path's general form.
 template <class P>
-int32_t one_transform(const cce::shape& s, dft_descriptor_rec* r0, void* in, void* out, scratch& transform,
-                      scratch& columns, void* work) {
+int32_t one_transform(const cce::shape& s, dft_descriptor_rec* r0, void* in, void* out, cce::buffers& buf,
+                      void* work) {
+  scratch& transform = buf.transform;
+  scratch& columns = buf.columns;
   using R = typename P::R;
   if (transform.p == nullptr) {
     transform.p = take_scratch<P>(cce::elements<P>(s.T, 1, 0));
@@ -152,38 +154,10 @@ int32_t forward_cce(dft_descriptor_rec* r0, void* input, void* output, int32_t c
   const cce::shape s(r0);
   if (whole_batch<P>(s, input, output)) return whole_batch_path<P>(s, r0, input, output, count, work);
 
-  // Packed in-place layout: the transforms go straight to the bound
-  // functions on the caller's array. Each transform's output then starts
-  // where its input does, so no output lands on input not yet read.
-  const bool same = input == output && s.is0 == 1 && s.os0 == 1;
-  const bool packed_distance = s.idist == int64_t{2} * s.odist;
-  if (same && packed_distance) {
-    if (s.d == 3 && s.is1 == int64_t{2} * s.os1 && s.is2 == int64_t{2} * s.os2) {
-      return P::forward_nd(r0, input, output, count, work);
-    }
-    if (s.d == 1 || (s.d == 2 && s.is1 == int64_t{2} * s.os1)) {
-      const bvr::dft_compute_fn f0 = P::real_slot(r0, true);
-      for (int32_t t = 0; t < count; ++t) {
-        void* const in_t = elem<typename P::R>(input, static_cast<int64_t>(t) * s.idist);
-        void* const out_t = elem<P>(output, static_cast<int64_t>(t) * s.odist);
-        const int32_t status = s.d == 1 ? f0(in_t, out_t, r0, work)
-                                        : P::forward_2d(in_t, out_t, &s.is0, &s.is1, &s.os0, &s.os1, r0, work);
-        if (status != DFTI_NO_ERROR) return status;
-      }
-      return DFTI_NO_ERROR;
-    }
-  }
-
-  // General form: every transform staged through the transform buffer.
-  scratch transform(nullptr);
-  scratch columns(nullptr);
-  for (int32_t t = 0; t < count; ++t) {
-    const int32_t status =
-        one_transform<P>(s, r0, elem<typename P::R>(input, static_cast<int64_t>(t) * s.idist),
-                         elem<P>(output, static_cast<int64_t>(t) * s.odist), transform, columns, work);
-    if (status != DFTI_NO_ERROR) return status;
-  }
-  return DFTI_NO_ERROR;
+  return cce::per_transform<P, true>(s, r0, input, output, count, work,
+                                      [&](void* in_t, void* out_t, cce::buffers& buf) {
+                                        return one_transform<P>(s, r0, in_t, out_t, buf, work);
+                                      });
 }
 
 }  // namespace

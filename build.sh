@@ -16,9 +16,10 @@ cd "$(dirname "$0")"
 # repeated builds), GoogleTest (prebuilt, and its source package
 # /usr/src/googletest for the -m32 tree), Google Benchmark, FFTW (test oracle,
 # benchmark peer), gfortran (Fortran callers), the 32-bit toolchain and
-# qemu-i386 for the -m32 stage, binutils (objdump for the disassembly check).
+# qemu-i386 for the -m32 stage, binutils (objdump for the disassembly check),
+# pkgconf (pkg-config, for the install test's C consumer).
 REQUIRED_PACKAGES=(cmake make ninja-build ccache g++ googletest libgtest-dev libbenchmark-dev libfftw3-dev
-                   gfortran g++-multilib qemu-user binutils)
+                   gfortran g++-multilib qemu-user binutils pkgconf)
 # Installed when the distribution has them: KissFFT (benchmark peer).
 OPTIONAL_PACKAGES=(libkissfft-dev)
 

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds and runs the Brevantix test suite in three stages:
 #   release   Release build (build/), the whole suite once per forced
-#             processor level: BVR_CPU_LEVEL=0..4
+#             processor level: BVR_CPU_LEVEL=0..4; then once the install and
+#             its consumers (pkg-config, find_package, Fortran module,
+#             add_subdirectory in build-subproject/)
 #   sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build
 #             (build-sanitize/), the whole suite at the machine's own level and
 #             at level 0
@@ -43,7 +45,7 @@ stages=()
 for arg in "$@"; do
   case $arg in
     release|sanitize|m32) stages+=("$arg") ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "test.sh: unknown stage $arg (release, sanitize, m32)" >&2; exit 2 ;;
   esac
 done
@@ -137,8 +139,12 @@ stage_release() {
   local level
   for level in 0 1 2 3 4; do
     run_ctest "release tests, BVR_CPU_LEVEL=$level" "$dir" BVR_CPU_LEVEL=$level -- \
-      --timeout "$TIMEOUT"
+      -LE '^package$' --timeout "$TIMEOUT"
   done
+  # Install into a temporary prefix and build the consumers once: no
+  # processor level is involved.
+  run_ctest "release install and consumers" "$dir" CMAKE_BUILD_PARALLEL_LEVEL="$JOBS" -- \
+    -L '^package$' --timeout "$TIMEOUT"
 }
 
 stage_sanitize() {

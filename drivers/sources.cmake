@@ -14,5 +14,6 @@ list(APPEND BVR_BUILD_SOURCES
   drivers/real/dft_driver_real_3d.cpp
   drivers/real/dft_driver_real_inplace.cpp
   drivers/real/dft_driver_real_out.cpp
-  drivers/real/dft_driver_stubs.cpp
+  drivers/real/dft_cce_2d.cpp
+  drivers/real/dft_cce_2d_cols.cpp
 )

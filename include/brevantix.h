@@ -6,10 +6,26 @@
  * by its length (int, by value); the descriptor is passed as the address of
  * the caller's handle variable, so that create can store the new descriptor
  * there and free can clear it. Character results carry no terminator and are
- * written no further than the given buffer length. Every export except
- * DftiErrorMessage returns a DFTI status (DFTI_NO_ERROR on success).
+ * written no further than the given buffer length.
  *
- * Usable from C and C++.
+ * Results: the 30 descriptor functions (create, commit, free, set, get,
+ * compute) return a DFTI status, DFTI_NO_ERROR (0) on success. The three error
+ * functions return something else: DftiErrorMessage a class name,
+ * dfti_error_message_external a character count, dfti_error_class_external
+ * 1 or 0 (see their comment below).
+ *
+ * Threads: different descriptors may be used from different threads at once.
+ * One committed descriptor may compute in several threads at once only when
+ * DFTI_NUMBER_OF_USER_THREADS was set to at least their number before commit:
+ * with u user threads up to u compute calls run at once, each in its own share
+ * of the descriptor's workspace, and a call beyond that returns
+ * DFTI_NUMBER_OF_THREADS_ERROR at once instead of waiting. With one user
+ * thread (the default) compute calls on one descriptor must not overlap.
+ * Setting, committing and freeing a descriptor must not overlap any other
+ * call on that descriptor.
+ *
+ * Usable from C (C89 and later) and C++; include/brevantix.f90 is the same
+ * interface as a Fortran module.
  */
 #ifndef BREVANTIX_H
 #define BREVANTIX_H
@@ -98,8 +114,11 @@ enum dfti_text_length {
   DFTI_ERROR_MESSAGE_CHARS = 40
 };
 
-/* Life cycle. dfti_create_descriptor_1d takes dimension 1 and one length;
-   dfti_create_descriptor_highd takes `dimension` lengths. */
+/* Life cycle; each returns a DFTI status. dfti_create_descriptor_1d takes
+   dimension 1 and one length; dfti_create_descriptor_highd takes `dimension`
+   lengths; both store the new descriptor in *handle. Commit plans the
+   transform from the configuration; free releases the descriptor and clears
+   *handle. */
 BVR_API int32_t dfti_create_descriptor_1d(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* precision,
                                           const int32_t* domain, const int32_t* dimension,
                                           const int32_t* length);
@@ -109,8 +128,8 @@ BVR_API int32_t dfti_create_descriptor_highd(DFTI_DESCRIPTOR_HANDLE* handle, con
 BVR_API int32_t dfti_commit_descriptor_external(DFTI_DESCRIPTOR_HANDLE* handle);
 BVR_API int32_t dfti_free_descriptor_external(DFTI_DESCRIPTOR_HANDLE* handle);
 
-/* Configuration. Vectors: strides hold dimension + 1 elements (offset first),
-   lengths hold dimension elements. */
+/* Configuration; each returns a DFTI status. Vectors: strides hold
+   dimension + 1 elements (offset first), lengths hold dimension elements. */
 BVR_API int32_t dfti_set_value_intval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
                                       const int32_t* value);
 BVR_API int32_t dfti_set_value_sglval(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
@@ -132,9 +151,9 @@ BVR_API int32_t dfti_get_value_intvec(DFTI_DESCRIPTOR_HANDLE* handle, const int3
 BVR_API int32_t dfti_get_value_chars(DFTI_DESCRIPTOR_HANDLE* handle, const int32_t* param,
                                      char* buffer, int buffer_length);
 
-/* Computation. Suffix _c complex single, _z complex double, _s real single,
-   _d real double; _out for out-of-place transforms. Complex data are
-   interleaved (real, imaginary) pairs. */
+/* Computation; each returns a DFTI status. Suffix _c complex single, _z
+   complex double, _s real single, _d real double; _out for out-of-place
+   transforms. Complex data are interleaved (real, imaginary) pairs. */
 BVR_API int32_t dfti_compute_forward_c(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
 BVR_API int32_t dfti_compute_forward_z(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
 BVR_API int32_t dfti_compute_forward_s(DFTI_DESCRIPTOR_HANDLE* handle, float* data);

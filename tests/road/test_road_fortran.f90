@@ -1,102 +1,11 @@
 ! A Fortran program computes through the exports of the shared library: it
-! creates, configures, commits, computes and frees descriptors with bind(C)
-! interfaces written here (the handle as type(c_ptr) by reference, integers
-! by reference, each character argument followed by its length by value) and
-! checks the results against a naive DFT. Stops with code 1 on any fault.
+! creates, configures, commits, computes and frees descriptors through the
+! interfaces and DFTI numbers of the library's module (include/brevantix.f90)
+! and checks the results against a naive DFT. Stops with code 1 on any fault.
 program road_fortran
+  use brevantix
   use, intrinsic :: iso_c_binding
   implicit none
-
-  interface
-    integer(c_int32_t) function dfti_create_descriptor_1d(handle, precision, domain, dimension, length) &
-        bind(C, name='dfti_create_descriptor_1d')
-      import :: c_ptr, c_int32_t
-      type(c_ptr), intent(inout) :: handle
-      integer(c_int32_t), intent(in) :: precision, domain, dimension, length
-    end function
-
-    integer(c_int32_t) function dfti_set_value_intval(handle, param, value) bind(C, name='dfti_set_value_intval')
-      import :: c_ptr, c_int32_t
-      type(c_ptr), intent(inout) :: handle
-      integer(c_int32_t), intent(in) :: param, value
-    end function
-
-    integer(c_int32_t) function dfti_set_value_dblval(handle, param, value) bind(C, name='dfti_set_value_dblval')
-      import :: c_ptr, c_int32_t, c_double
-      type(c_ptr), intent(inout) :: handle
-      integer(c_int32_t), intent(in) :: param
-      real(c_double), intent(in) :: value
-    end function
-
-    integer(c_int32_t) function dfti_set_value_chars(handle, param, text, text_length) &
-        bind(C, name='dfti_set_value_chars')
-      import :: c_ptr, c_int32_t, c_char, c_int
-      type(c_ptr), intent(inout) :: handle
-      integer(c_int32_t), intent(in) :: param
-      character(kind=c_char), dimension(*), intent(in) :: text
-      integer(c_int), value :: text_length
-    end function
-
-    integer(c_int32_t) function dfti_get_value_chars(handle, param, buffer, buffer_length) &
-        bind(C, name='dfti_get_value_chars')
-      import :: c_ptr, c_int32_t, c_char, c_int
-      type(c_ptr), intent(inout) :: handle
-      integer(c_int32_t), intent(in) :: param
-      character(kind=c_char), dimension(*), intent(out) :: buffer
-      integer(c_int), value :: buffer_length
-    end function
-
-    integer(c_int32_t) function dfti_get_value_intval(handle, param, value) bind(C, name='dfti_get_value_intval')
-      import :: c_ptr, c_int32_t
-      type(c_ptr), intent(inout) :: handle
-      integer(c_int32_t), intent(in) :: param
-      integer(c_int32_t), intent(out) :: value
-    end function
-
-    integer(c_int32_t) function dfti_commit_descriptor_external(handle) bind(C, name='dfti_commit_descriptor_external')
-      import :: c_ptr, c_int32_t
-      type(c_ptr), intent(inout) :: handle
-    end function
-
-    integer(c_int32_t) function dfti_compute_forward_z(handle, data) bind(C, name='dfti_compute_forward_z')
-      import :: c_ptr, c_int32_t, c_double_complex
-      type(c_ptr), intent(inout) :: handle
-      complex(c_double_complex), dimension(*), intent(inout) :: data
-    end function
-
-    integer(c_int32_t) function dfti_compute_backward_z_out(handle, input, output) &
-        bind(C, name='dfti_compute_backward_z_out')
-      import :: c_ptr, c_int32_t, c_double_complex
-      type(c_ptr), intent(inout) :: handle
-      complex(c_double_complex), dimension(*), intent(inout) :: input, output
-    end function
-
-    integer(c_int32_t) function dfti_compute_forward_c(handle, data) bind(C, name='dfti_compute_forward_c')
-      import :: c_ptr, c_int32_t, c_float_complex
-      type(c_ptr), intent(inout) :: handle
-      complex(c_float_complex), dimension(*), intent(inout) :: data
-    end function
-
-    integer(c_int32_t) function dfti_free_descriptor_external(handle) bind(C, name='dfti_free_descriptor_external')
-      import :: c_ptr, c_int32_t
-      type(c_ptr), intent(inout) :: handle
-    end function
-
-    integer(c_int32_t) function dfti_error_message_external(buffer, buffer_length, status) &
-        bind(C, name='dfti_error_message_external')
-      import :: c_int32_t, c_char, c_int
-      character(kind=c_char), dimension(*), intent(out) :: buffer
-      integer(c_int), value :: buffer_length
-      integer(c_int32_t), intent(in) :: status
-    end function
-  end interface
-
-  ! DFTI numbers.
-  integer(c_int32_t), parameter :: DFTI_PRECISION_SINGLE = 35, DFTI_PRECISION_DOUBLE = 36
-  integer(c_int32_t), parameter :: DFTI_DOMAIN_COMPLEX = 32
-  integer(c_int32_t), parameter :: P_FORWARD_SCALE = 4, P_BACKWARD_SCALE = 5, P_PLACEMENT = 11
-  integer(c_int32_t), parameter :: P_NAME = 20, P_COMMIT_STATUS = 22
-  integer(c_int32_t), parameter :: V_NOT_INPLACE = 44, V_COMMITTED = 30
 
   integer(c_int32_t), parameter :: n = 13
   type(c_ptr) :: h
@@ -106,6 +15,7 @@ program road_fortran
   character(kind=c_char) :: name(10), message(40)
   character(len=10) :: name_text
   character(len=40) :: message_text
+  character(kind=c_char), pointer :: class_name(:)
   integer :: j, k, failures
   real(c_double) :: pi, scale
 
@@ -128,18 +38,18 @@ program road_fortran
   ! Double precision: forward in place scaled by 2, then backward out of place
   ! scaled by 1/(2n), which gives the input back.
   h = c_null_ptr
-  call expect(dfti_create_descriptor_1d(h, DFTI_PRECISION_DOUBLE, DFTI_DOMAIN_COMPLEX, one, n), 0, 'create')
+  call expect(dfti_create_descriptor_1d(h, DFTI_DOUBLE, DFTI_COMPLEX, one, n), 0, 'create')
   if (.not. c_associated(h)) stop 1
   scale = 2.0_c_double
-  call expect(dfti_set_value_dblval(h, P_FORWARD_SCALE, scale), 0, 'set forward scale')
+  call expect(dfti_set_value_dblval(h, DFTI_FORWARD_SCALE, scale), 0, 'set forward scale')
   scale = 1.0_c_double / (2.0_c_double * n)
-  call expect(dfti_set_value_dblval(h, P_BACKWARD_SCALE, scale), 0, 'set backward scale')
-  call expect(dfti_set_value_intval(h, P_PLACEMENT, V_NOT_INPLACE), 0, 'set placement')
-  call expect(dfti_set_value_chars(h, P_NAME, 'fortran', 7), 0, 'set name')
+  call expect(dfti_set_value_dblval(h, DFTI_BACKWARD_SCALE, scale), 0, 'set backward scale')
+  call expect(dfti_set_value_intval(h, DFTI_PLACEMENT, DFTI_NOT_INPLACE), 0, 'set placement')
+  call expect(dfti_set_value_chars(h, DFTI_DESCRIPTOR_NAME, 'fortran', 7), 0, 'set name')
   call expect(dfti_commit_descriptor_external(h), 0, 'commit')
-  call expect(dfti_get_value_intval(h, P_COMMIT_STATUS, value), 0, 'get commit status')
-  call expect(value, V_COMMITTED, 'commit status')
-  call expect(dfti_get_value_chars(h, P_NAME, name, 10), 0, 'get name')
+  call expect(dfti_get_value_intval(h, DFTI_COMMIT_STATUS, value), 0, 'get commit status')
+  call expect(value, DFTI_COMMITTED, 'commit status')
+  call expect(dfti_get_value_chars(h, DFTI_DESCRIPTOR_NAME, name, 10), 0, 'get name')
   do j = 1, 10
     name_text(j:j) = name(j)
   end do
@@ -169,7 +79,7 @@ program road_fortran
   end if
 
   ! Single precision, defaults: forward in place.
-  call expect(dfti_create_descriptor_1d(h, DFTI_PRECISION_SINGLE, DFTI_DOMAIN_COMPLEX, one, n), 0, 'create single')
+  call expect(dfti_create_descriptor_1d(h, DFTI_SINGLE, DFTI_COMPLEX, one, n), 0, 'create single')
   call expect(dfti_commit_descriptor_external(h), 0, 'commit single')
   xs = cmplx(x, kind=c_float_complex)
   call expect(dfti_compute_forward_c(h, xs), 0, 'forward single')
@@ -186,6 +96,16 @@ program road_fortran
   end do
   if (message_text /= 'DFTI_INCONSISTENT_CONFIGURATION') then
     print *, 'message "', message_text, '"'
+    failures = failures + 1
+  end if
+  ! The status functions: the class test, and the terminated class name behind
+  ! the pointer DftiErrorMessage returns (status passed by value).
+  call expect(dfti_error_class_external(status, DFTI_INCONSISTENT_CONFIGURATION), 1, 'class of status')
+  call expect(dfti_error_class_external(status, DFTI_NO_ERROR), 0, 'other class of status')
+  call c_f_pointer(DftiErrorMessage(status), class_name, [32])
+  if (any(class_name(1:31) /= transfer('DFTI_INCONSISTENT_CONFIGURATION', class_name)) .or. &
+      class_name(32) /= c_null_char) then
+    print *, 'class name "', class_name, '"'
     failures = failures + 1
   end if
   call expect(dfti_free_descriptor_external(h), 0, 'free single')

@@ -18,7 +18,9 @@
 
 #include "batch/fft_batch.h"
 #include "descriptor/dft_descriptor.h"
+#include "descriptor/dft_refusals.h"
 #include "drivers/complex/dft_driver_prec.h"
+#include "drivers/real/dft_cce_2d.h"
 #include "drivers/real/dft_driver_real_prec.h"
 #include "drivers/real/dft_drivers_real.h"
 #include "services/bvr_build.h"
@@ -70,17 +72,19 @@ struct prec {
     auto* const fn = single ? BVR_SFX(dft_2d_forward_s_cce) : BVR_SFX(dft_2d_forward_d_cce);
     return fn(in, out, is0, is1, os0, os1, r0, work);
   }
-  // The buffered two-dimensional forward transform and the general
-  // multi-dimensional drivers are not in this tree yet: those roads refuse.
-  static int32_t forward_2d_buf(void*, void*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*,
-                                dft_descriptor_rec*, void*) {
-    return DFTI_UNIMPLEMENTED;
+  static int32_t forward_2d_buf(void* in, void* out, const int32_t* is0, const int32_t* is1, const int32_t* os0,
+                                const int32_t* os1, void* buffer, dft_descriptor_rec* r0, void* work) {
+    auto* const fn = single ? BVR_SFX(dft_2d_forward_s_cce_buf) : BVR_SFX(dft_2d_forward_d_cce_buf);
+    return fn(in, out, is0, is1, os0, os1, buffer, r0, work);
   }
   static int32_t backward_2d(void* in, void* out, const int32_t* is0, const int32_t* is1, const int32_t* os0,
                              const int32_t* os1, dft_descriptor_rec* r0, void* work) {
     auto* const fn = single ? BVR_SFX(dft_2d_backward_s_cce) : BVR_SFX(dft_2d_backward_d_cce);
     return fn(in, out, is0, is1, os0, os1, r0, work);
   }
+  // The general multi-dimensional drivers are not in this tree yet: packed
+  // in-place three-dimensional data is refused (see dft_refusals.h).
+  static_assert(dft_refusals::real_cce_drivers, "general drivers present: call them here");
   static int32_t forward_nd(dft_descriptor_rec*, void*, void*, int32_t, void*) { return DFTI_UNIMPLEMENTED; }
   static int32_t backward_nd(dft_descriptor_rec*, void*, void*, int32_t, void*) { return DFTI_UNIMPLEMENTED; }
   // Block width w and exponent e of the forward dimension-2 pass. Single

@@ -239,6 +239,17 @@ TEST(RoadRealCce, OneDimension) {
     }
 }
 
+TEST(RoadRealCce, TwoDimensions) {
+  const std::vector<std::vector<int32_t>> sizes =
+      quick ? std::vector<std::vector<int32_t>>{{1, 4}, {3, 5}, {8, 4}, {6, 1}}
+            : std::vector<std::vector<int32_t>>{{1, 4}, {2, 3}, {3, 5}, {8, 4}, {34, 6}, {47, 5}, {6, 1}, {64, 48}};
+  for (const std::vector<int32_t>& n : sizes)
+    for (const int32_t count : {1, 3}) {
+      run_both(packed(n, count));
+      run_both(apart(n, count));
+    }
+}
+
 // Layouts off the packed one: distances that choose between staging and
 // direct calls, outputs that start below and overlap their inputs, strides
 // that run down from the start.
@@ -254,6 +265,7 @@ TEST(RoadRealCce, DistancesOverlapsAndReversedStrides) {
       {{7}, 4, DFTI_INPLACE, {{1}, 7, 0}, {{1}, 4, 0}, "7, output below input"},
       // Strides running down from the start.
       {{12}, 2, DFTI_NOT_INPLACE, {{-2}, 30, 22}, {{-1}, 8, 35}, "12, reversed strides"},
+      {{6, 4}, 2, DFTI_NOT_INPLACE, {{-1, 6}, 25, 5}, {{1, -4}, 17, 40}, "6x4, reversed strides"},
   };
   for (const cce_case& c : cases) run_both(c);
 }

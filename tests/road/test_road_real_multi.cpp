@@ -396,16 +396,18 @@ TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
 }
 
 // In-place calls with conjugate-even data in complex storage go to the
-// conjugate-even drivers: two transforms whose conjugate-even sides lie 200
-// complex values apart and whose real sides lie 200 reals apart, forward
-// against the reference, then back to the input times the number of points
-// (the backward input is the conjugate-even side, at the same distances).
+// conjugate-even drivers: two transforms 200 reals apart on the real side
+// and 200 complex values apart on the conjugate-even side, rows n0 elements
+// apart on either side, forward against the reference, then back to the
+// input times the number of points (the backward input is the
+// conjugate-even side, at the same distances and strides).
 TEST(RoadRealMulti, InPlaceComplexStorageComputes) {
-  for (const std::vector<int32_t>& n : {std::vector<int32_t>{16}}) {
+  for (const std::vector<int32_t>& n : {std::vector<int32_t>{8, 6}, std::vector<int32_t>{16}}) {
     SCOPED_TRACE(n.size());
-    const int32_t h = n[0] / 2 + 1;
-    int64_t points = 1;
-    for (const int32_t v : n) points *= v;
+    const int32_t n0 = n[0];
+    const int32_t h = n0 / 2 + 1;
+    const int32_t n1 = n.size() == 2 ? n[1] : 1;
+    const int64_t points = int64_t{n0} * n1;
     descriptor d(DFTI_DOUBLE, DFTI_REAL, n);
     ASSERT_EQ(d.status, 0);
     set_layout(d, layout::cce);
@@ -413,26 +415,27 @@ TEST(RoadRealMulti, InPlaceComplexStorageComputes) {
     ASSERT_EQ(d.set_int(DFTI_INPUT_DISTANCE, 200), 0);
     ASSERT_EQ(d.set_int(DFTI_OUTPUT_DISTANCE, 200), 0);
     if (n.size() == 2) {
-      ASSERT_EQ(d.set_vec(DFTI_INPUT_STRIDES, {0, 1, n[0]}), 0);
-      ASSERT_EQ(d.set_vec(DFTI_OUTPUT_STRIDES, {0, 1, h}), 0);
+      ASSERT_EQ(d.set_vec(DFTI_INPUT_STRIDES, {0, 1, n0}), 0);
+      ASSERT_EQ(d.set_vec(DFTI_OUTPUT_STRIDES, {0, 1, n0}), 0);
     }
     ASSERT_EQ(d.commit(), 0);
-    std::vector<double> data(2 * (200 + static_cast<std::size_t>(h * points / n[0])) + 2, 0.25);
+    std::vector<double> data(static_cast<std::size_t>(2 * (200 + n0 * (n1 - 1) + h)) + 2, 0.25);
     std::vector<std::vector<long double>> x(2);
     for (int32_t t = 0; t < 2; ++t) {
       x[t] = bvr_test::random_real(static_cast<std::size_t>(points), 90u + static_cast<unsigned>(t));
-      for (int64_t j = 0; j < points; ++j) data[static_cast<std::size_t>(200 * t + j)] = static_cast<double>(x[t][j]);
       for (long double& v : x[t]) v = static_cast<double>(v);
+      for (int64_t j = 0; j < points; ++j) data[static_cast<std::size_t>(200 * t + j)] = static_cast<double>(x[t][j]);
     }
     ASSERT_EQ(dfti_compute_forward_d(&d.h, data.data()), 0);
     for (int32_t t = 0; t < 2; ++t) {
       const std::vector<cld> X = spectrum(n, x[t]);
-      for (int64_t k = 0; k < h * points / n[0]; ++k) {
-        const cld want = X[static_cast<std::size_t>((k / h) * n[0] + k % h)];
-        const std::size_t at = static_cast<std::size_t>(2 * (200 * t + k));
-        EXPECT_NEAR(data[at], static_cast<double>(want.real()), 1e-12 * points);
-        EXPECT_NEAR(data[at + 1], static_cast<double>(want.imag()), 1e-12 * points);
-      }
+      for (int32_t k1 = 0; k1 < n1; ++k1)
+        for (int32_t k0 = 0; k0 < h; ++k0) {
+          const cld want = X[static_cast<std::size_t>(k1 * n0 + k0)];
+          const std::size_t at = static_cast<std::size_t>(2 * (200 * t + k1 * n0 + k0));
+          EXPECT_NEAR(data[at], static_cast<double>(want.real()), 1e-12 * points);
+          EXPECT_NEAR(data[at + 1], static_cast<double>(want.imag()), 1e-12 * points);
+        }
     }
     ASSERT_EQ(dfti_compute_backward_d(&d.h, data.data()), 0);
     for (int32_t t = 0; t < 2; ++t)

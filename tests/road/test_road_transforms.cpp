@@ -170,7 +170,6 @@ struct refused_case {
   int32_t stride;      // stride of dimension 0
   int32_t ordering;
   bool at_commit;  // refused at commit (else at compute)
-  bool complex_storage = false;  // conjugate-even data in complex layout
 };
 
 TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
@@ -178,13 +177,8 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
       // The large power-of-two road.
       {"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
       {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
-      // Real transforms: three dimensions in real layout, and what the real
-      // multi-transform drivers compute.
+      // Real transforms: three dimensions in real layout.
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
-      {"real two dimensions, complex storage, single", DFTI_SINGLE, DFTI_REAL, {128, 128}, 1, 1, DFTI_ORDERED, false,
-       true},
-      // In place with complex storage: the conjugate-even drivers.
-      {"real two dimensions, complex storage", DFTI_DOUBLE, DFTI_REAL, {8, 6}, 1, 1, DFTI_ORDERED, false, true},
   };
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,9 +186,6 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
     ASSERT_EQ(d.status, 0);
     ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, c.transforms), 0);
     ASSERT_EQ(d.set_int(DFTI_ORDERING, c.ordering), 0);
-    if (c.complex_storage) {
-      ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
-    }
     if (c.stride != 1) {
       std::vector<int32_t> strides(c.lengths.size() + 1, 1);
       strides[0] = 0;
@@ -235,6 +226,8 @@ struct cce_computed_case {
 TEST(RoadTransforms, RealInPlaceComplexStorageComputes) {
   const std::vector<cce_computed_case> cases = {
       {"real, two transforms, complex storage", DFTI_SINGLE, {8}, 2},
+      {"real two dimensions, complex storage, single", DFTI_SINGLE, {128, 128}, 1},
+      {"real two dimensions, complex storage", DFTI_DOUBLE, {8, 6}, 1},
   };
   for (const cce_computed_case& c : cases) {
     SCOPED_TRACE(c.what);

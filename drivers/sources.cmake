@@ -8,6 +8,8 @@ list(APPEND BVR_BUILD_SOURCES
   drivers/complex/dft_driver_2d.cpp
   drivers/complex/dft_driver_inplace.cpp
   drivers/complex/dft_driver_out.cpp
+  drivers/real/dft_cce_cols.cpp
+  drivers/real/dft_cce_md.cpp
   drivers/real/dft_driver_cce_backward.cpp
   drivers/real/dft_driver_cce_forward.cpp
   drivers/real/dft_driver_real_2d.cpp

@@ -1,0 +1,9 @@
+# The descriptor's large power-of-two complex kernels and their table block:
+# the block's shared parts (header, bit-reversal lists) and its per-build
+# builders. Paths relative to the repository root.
+list(APPEND BVR_COMMON_SOURCES
+  large_pow2/pow2_desc_common.cpp
+)
+list(APPEND BVR_BUILD_SOURCES
+  large_pow2/pow2_desc_tables.cpp
+)

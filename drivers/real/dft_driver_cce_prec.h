@@ -18,9 +18,9 @@
 
 #include "batch/fft_batch.h"
 #include "descriptor/dft_descriptor.h"
-#include "descriptor/dft_refusals.h"
 #include "drivers/complex/dft_driver_prec.h"
 #include "drivers/real/dft_cce_2d.h"
+#include "drivers/real/dft_cce_md.h"
 #include "drivers/real/dft_driver_real_prec.h"
 #include "drivers/real/dft_drivers_real.h"
 #include "services/bvr_build.h"
@@ -82,11 +82,14 @@ struct prec {
     auto* const fn = single ? BVR_SFX(dft_2d_backward_s_cce) : BVR_SFX(dft_2d_backward_d_cce);
     return fn(in, out, is0, is1, os0, os1, r0, work);
   }
-  // The general multi-dimensional drivers are not in this tree yet: packed
-  // in-place three-dimensional data is refused (see dft_refusals.h).
-  static_assert(dft_refusals::real_cce_drivers, "general drivers present: call them here");
-  static int32_t forward_nd(dft_descriptor_rec*, void*, void*, int32_t, void*) { return DFTI_UNIMPLEMENTED; }
-  static int32_t backward_nd(dft_descriptor_rec*, void*, void*, int32_t, void*) { return DFTI_UNIMPLEMENTED; }
+  static int32_t forward_nd(dft_descriptor_rec* r0, void* in, void* out, int32_t count, void* work) {
+    auto* const fn = single ? BVR_SFX(dft_nd_forward_s_cce) : BVR_SFX(dft_nd_forward_d_cce);
+    return fn(r0, in, out, count, work);
+  }
+  static int32_t backward_nd(dft_descriptor_rec* r0, void* in, void* out, int32_t count, void* work) {
+    auto* const fn = single ? BVR_SFX(dft_nd_backward_s_cce) : BVR_SFX(dft_nd_backward_d_cce);
+    return fn(r0, in, out, count, work);
+  }
   // Block width w and exponent e of the forward dimension-2 pass. Single
   // precision: up to 16 of the h sequences at once when the output's
   // dimension-0 stride is 1, else one at a time. Double precision: the

@@ -229,6 +229,24 @@ cce_case apart(const std::vector<int32_t>& n, int32_t count) {
           name(n) + " apart"};
 }
 
+// Distance 1, the transforms interleaved, the dimensions' strides in reverse
+// order (the last dimension fastest); the conjugate-even side after the real
+// side.
+cce_case interleaved(const std::vector<int32_t>& n, int32_t count, int32_t placement) {
+  auto transposed = [&](const std::vector<int32_t>& e) {
+    std::vector<int32_t> rev(e.rbegin(), e.rend());
+    std::vector<int32_t> s = natural(rev, count);
+    return std::vector<int32_t>(s.rbegin(), s.rend());
+  };
+  const int32_t N = product(n);
+  return {n,
+          count,
+          placement,
+          {transposed(n), 1, 0},
+          {transposed(extents(n, true)), 1, N * count / 2 + 1},
+          name(n) + " interleaved, transposed" + (placement == DFTI_INPLACE ? " (inplace)" : "")};
+}
+
 TEST(RoadRealCce, OneDimension) {
   const std::vector<int32_t> lengths =
       quick ? std::vector<int32_t>{1, 5, 12, 151} : std::vector<int32_t>{1, 2, 5, 8, 12, 151, 1000, 4096};
@@ -250,6 +268,19 @@ TEST(RoadRealCce, TwoDimensions) {
     }
 }
 
+TEST(RoadRealCce, ThreeDimensions) {
+  const std::vector<std::vector<int32_t>> sizes =
+      quick ? std::vector<std::vector<int32_t>>{{4, 3, 5}, {2, 3, 4}}
+            : std::vector<std::vector<int32_t>>{{4, 3, 5}, {2, 3, 4}, {16, 8, 6}};
+  for (const std::vector<int32_t>& n : sizes)
+    for (const int32_t count : {1, 3}) {
+      run_both(packed(n, count));
+      run_both(apart(n, count));
+      run_both(interleaved(n, count, DFTI_NOT_INPLACE));
+      run_both(interleaved(n, count, DFTI_INPLACE));
+    }
+}
+
 // Layouts off the packed one: distances that choose between staging and
 // direct calls, outputs that start below and overlap their inputs, strides
 // that run down from the start.
@@ -263,6 +294,9 @@ TEST(RoadRealCce, DistancesOverlapsAndReversedStrides) {
       // input and overlaps it.
       {{8}, 3, DFTI_INPLACE, {{1}, 9, 0}, {{1}, 6, 0}, "8, output below input"},
       {{7}, 4, DFTI_INPLACE, {{1}, 7, 0}, {{1}, 4, 0}, "7, output below input"},
+      // Three dimensions in the packed strides with a larger real distance.
+      {{4, 3, 5}, 3, DFTI_INPLACE, {{1, 6, 18}, 100, 0}, {{1, 3, 9}, 45, 0}, "4x3x5, larger real distance"},
+      {{4, 3, 5}, 3, DFTI_INPLACE, {{1, 6, 18}, 88, 0}, {{1, 3, 9}, 45, 0}, "4x3x5, smaller real distance"},
       // Strides running down from the start.
       {{12}, 2, DFTI_NOT_INPLACE, {{-2}, 30, 22}, {{-1}, 8, 35}, "12, reversed strides"},
       {{6, 4}, 2, DFTI_NOT_INPLACE, {{-1, 6}, 25, 5}, {{1, -4}, 17, 40}, "6x4, reversed strides"},

@@ -1,11 +1,13 @@
 # The descriptor's large power-of-two complex kernels and their table block:
 # the block's shared parts (header, bit-reversal lists), its per-build
-# builders, and the single-precision kernels of the orders 16 and up. Paths
-# relative to the repository root.
+# builders, and the kernels of each build. Paths relative to the repository
+# root.
 list(APPEND BVR_COMMON_SOURCES
   large_pow2/pow2_desc_common.cpp
 )
 list(APPEND BVR_BUILD_SOURCES
   large_pow2/pow2_desc_tables.cpp
   large_pow2/lp_kernels_simd.cpp
+  large_pow2/lp_kernels_sse.cpp
+  large_pow2/lp_kernels_gen.cpp
 )

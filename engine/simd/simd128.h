@@ -320,6 +320,13 @@ inline void store_cx2d(double* p, const cx2d& v) {
   store<Aligned>(p, v.re);
   store<Aligned>(p + 2, v.im);
 }
+// Two interleaved values (lo: value 0, hi: value 1) split into their parts,
+// and back.
+inline cx2d split_cx2d(__m128d lo, __m128d hi) { return {_mm_unpacklo_pd(lo, hi), _mm_unpackhi_pd(lo, hi)}; }
+inline void interleave_cx2d(const cx2d& v, __m128d* lo, __m128d* hi) {
+  *lo = _mm_unpacklo_pd(v.re, v.im);
+  *hi = _mm_unpackhi_pd(v.re, v.im);
+}
 template <bool Fwd>
 inline cx2d twiddle(const cx2d& x, __m128d wr, __m128d wi) {
   if constexpr (Fwd)

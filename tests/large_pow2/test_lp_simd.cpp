@@ -20,12 +20,14 @@
 #include "large_pow2/lp_kernels_simd.h"
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/serv_cpu.h"
+#include "tests/large_pow2/pow2_kernel_cases.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
 using bvr_test::canary_buffer;
 using bvr_test::cld;
+using bvr_test::rev_bits;
 
 #ifdef BVR_LP_QUICK
 constexpr int kMaxOrder = 17;
@@ -70,12 +72,6 @@ std::vector<const kernels*> runnable_builds() {
   for (const kernels& k : kBuilds)
     if (k.level <= bvr::serv_cpu_level_from_cpuid()) out.push_back(&k);
   return out;
-}
-
-uint32_t rev_bits(uint32_t v, int bits) {
-  uint32_t r = 0;
-  for (int b = 0; b < bits; ++b) r |= ((v >> b) & 1u) << (bits - 1 - b);
-  return r;
 }
 
 // A table block of order m built by the build's own builder, at an address
@@ -136,74 +132,6 @@ void backward(const kernels& k, float* v, int m, const table_block& t, float sca
   k.bwd_pass16384(v, &piece_len, t.pairs(n), &width, &whole, &scale);
 }
 
-// Input and expected values of one order. With long-double FFTW the whole
-// spectrum of a random vector; otherwise a random spectrum Z as well and the
-// defining sums at a spread of positions.
-struct order_case {
-  int m;
-  std::vector<cld> x;         // forward input
-  std::vector<cld> spectrum;  // backward input, natural order
-  std::vector<uint32_t> checked;
-  std::vector<cld> fwd_want, bwd_want;  // at the checked positions, unscaled
-};
-const order_case& case_of(int m) {
-  static std::map<int, std::unique_ptr<order_case>> cache;
-  std::unique_ptr<order_case>& c = cache[m];
-  if (c) return *c;
-  c = std::make_unique<order_case>();
-  c->m = m;
-  const size_t n = size_t{1} << m;
-#ifdef BVR_HAVE_FFTW
-  const bvr_test::oracle_case& o = bvr_test::cached_oracle(n, 77u + m);
-  c->x = o.x;
-  c->spectrum = o.fwd;
-  for (size_t k = 0; k < n; ++k) c->checked.push_back(static_cast<uint32_t>(k));
-  c->fwd_want = o.fwd;
-  c->bwd_want = o.x;
-  for (cld& v : c->bwd_want) v *= static_cast<long double>(n);
-#else
-  c->x = bvr_test::random_complex(n, 77u + m);
-  c->spectrum = bvr_test::random_complex(n, 177u + m);
-  for (size_t k = 0; k < n; k += n / 61) c->checked.push_back(static_cast<uint32_t>(k));
-  c->checked.push_back(static_cast<uint32_t>(n - 1));
-  const long double pi = 3.141592653589793238462643383279502884L;
-  std::vector<cld> w(n);
-  for (size_t t = 0; t < n; ++t) {
-    const long double a = 2 * pi * static_cast<long double>(t) / static_cast<long double>(n);
-    w[t] = cld(std::cos(a), -std::sin(a));
-  }
-  for (uint32_t k : c->checked) {
-    long double fr = 0, fi = 0, br = 0, bi = 0;
-    size_t idx = 0;
-    for (size_t j = 0; j < n; ++j) {
-      const long double wr = w[idx].real(), wi = w[idx].imag();
-      fr += c->x[j].real() * wr - c->x[j].imag() * wi;
-      fi += c->x[j].imag() * wr + c->x[j].real() * wi;
-      br += c->spectrum[j].real() * wr + c->spectrum[j].imag() * wi;
-      bi += c->spectrum[j].imag() * wr - c->spectrum[j].real() * wi;
-      idx = (idx + k) & (n - 1);
-    }
-    c->fwd_want.push_back(cld(fr, fi));
-    c->bwd_want.push_back(cld(br, bi));
-  }
-#endif
-  return *c;
-}
-
-// Relative RMS error of got at the checked positions; `map` turns a checked
-// index into the position of got that holds it.
-template <class Map>
-long double error_at(const float* got, const std::vector<uint32_t>& checked, const std::vector<cld>& want,
-                     long double scale, Map map) {
-  std::vector<float> picked;
-  picked.reserve(2 * checked.size());
-  for (uint32_t k : checked) {
-    picked.push_back(got[2 * static_cast<size_t>(map(k))]);
-    picked.push_back(got[2 * static_cast<size_t>(map(k)) + 1]);
-  }
-  return bvr_test::rel_rms_error(picked.data(), want, scale);
-}
-
 struct transform_case {
   int m;
   float scale;
@@ -227,7 +155,7 @@ TEST(LpSimdKernels, TransformsMatchTheReferenceInBitReversedOrder) {
     for (const transform_case& tc : transform_cases()) {
       SCOPED_TRACE(testing::Message() << k->name << " order " << tc.m << " scale " << tc.scale << " offset "
                                       << tc.offset);
-      const order_case& oc = case_of(tc.m);
+      const bvr_test::pow2_order_case& oc = bvr_test::pow2_case_of(tc.m);
       const table_block& t = block_of(*k, tc.m);
       const size_t n = size_t{1} << tc.m;
       const long double bound = bvr_test::accuracy_bound<float>(n, 1.0L);
@@ -238,18 +166,14 @@ TEST(LpSimdKernels, TransformsMatchTheReferenceInBitReversedOrder) {
       forward(*k, fwd.data(), tc.m, t, tc.scale);
       EXPECT_TRUE(fwd.guards_intact());
       const long double fe =
-          error_at(fwd.data(), oc.checked, oc.fwd_want, tc.scale, [&](uint32_t p) { return rev_bits(p, tc.m); });
+          bvr_test::pow2_error_at(fwd.data(), oc.checked, oc.fwd_want, tc.scale, [&](uint32_t p) { return rev_bits(p, tc.m); });
       EXPECT_LE(fe, bound) << "forward";
 
       canary_buffer<float> bwd(2 * n, 16, tc.offset);
-      for (size_t p = 0; p < n; ++p) {
-        const cld& v = oc.spectrum[rev_bits(static_cast<uint32_t>(p), tc.m)];
-        bwd.data()[2 * p] = static_cast<float>(v.real());
-        bwd.data()[2 * p + 1] = static_cast<float>(v.imag());
-      }
+      bvr_test::put_scrambled(bwd.data(), oc);
       backward(*k, bwd.data(), tc.m, t, tc.scale);
       EXPECT_TRUE(bwd.guards_intact());
-      const long double be = error_at(bwd.data(), oc.checked, oc.bwd_want, tc.scale, [](uint32_t p) { return p; });
+      const long double be = bvr_test::pow2_error_at(bwd.data(), oc.checked, oc.bwd_want, tc.scale, [](uint32_t p) { return p; });
       EXPECT_LE(be, bound) << "backward";
 
       if (tc.offset != 0) {
@@ -262,11 +186,7 @@ TEST(LpSimdKernels, TransformsMatchTheReferenceInBitReversedOrder) {
         EXPECT_EQ(std::memcmp(af, fwd.data(), 2 * n * sizeof(float)), 0) << "forward, aligned and misaligned";
         float* ab = aligned_bwd.data();
         while (reinterpret_cast<uintptr_t>(ab) % 16 != 0) ++ab;
-        for (size_t p = 0; p < n; ++p) {
-          const cld& v = oc.spectrum[rev_bits(static_cast<uint32_t>(p), tc.m)];
-          ab[2 * p] = static_cast<float>(v.real());
-          ab[2 * p + 1] = static_cast<float>(v.imag());
-        }
+        bvr_test::put_scrambled(ab, oc);
         backward(*k, ab, tc.m, t, tc.scale);
         EXPECT_EQ(std::memcmp(ab, bwd.data(), 2 * n * sizeof(float)), 0) << "backward, aligned and misaligned";
       }

@@ -37,183 +37,13 @@
 #include <type_traits>
 
 #include "engine/simd/simd128.h"
+#include "large_pow2/lp_passes_simd.h"
 
 BVR_BEGIN
 namespace {
 
 using simd::cx4f;
-
-// ---------------------------------------------------------------------------
-// Twiddle multipliers: mul<true> multiplies by the stored value, mul<false>
-// by its conjugate (the backward direction).
-
-struct tw_one {
-  template <bool Fwd>
-  cx4f mul(const cx4f& x) const {
-    return x;
-  }
-};
-// The stored value -i: an exchange of the parts with one sign change.
-struct tw_minus_i {
-  template <bool Fwd>
-  cx4f mul(const cx4f& x) const {
-    return cx4f::ip<!Fwd>(x);
-  }
-};
-// The stored value rho (1 - i), rho = sqrt(1/2): a sum and a difference of the
-// parts, then one multiplication by rho.
-struct tw_rho {
-  __m128 rho;
-  template <bool Fwd>
-  cx4f mul(const cx4f& x) const {
-    if constexpr (Fwd) return {simd::mul(simd::add(x.re, x.im), rho), simd::mul(simd::sub(x.im, x.re), rho)};
-    else return {simd::mul(simd::sub(x.re, x.im), rho), simd::mul(simd::add(x.im, x.re), rho)};
-  }
-};
-// Any value, its parts broadcast to the four lanes.
-struct tw_vec {
-  __m128 re, im;
-  static tw_vec at(const float* pair) { return {_mm_set1_ps(pair[0]), _mm_set1_ps(pair[1])}; }
-  template <bool Fwd>
-  cx4f mul(const cx4f& x) const {
-    return simd::twiddle<Fwd>(x, re, im);
-  }
-};
-
-// ---------------------------------------------------------------------------
-// One 32-byte unit of four values, read or written interleaved or split.
-
-template <bool Aligned, bool Interleaved>
-cx4f load_unit(const float* p) {
-  if constexpr (Interleaved) return simd::split_cx4f(simd::load<Aligned>(p), simd::load<Aligned>(p + 4));
-  else return simd::load_cx4f<Aligned>(p);
-}
-template <bool Aligned, bool Interleaved>
-void store_unit(float* p, const cx4f& v) {
-  if constexpr (Interleaved) {
-    __m128 lo, hi;
-    simd::interleave_cx4f(v, &lo, &hi);
-    simd::store<Aligned>(p, lo);
-    simd::store<Aligned>(p + 4, hi);
-  } else {
-    simd::store_cx4f<Aligned>(p, v);
-  }
-}
-inline cx4f scaled(const cx4f& v, __m128 s) { return {simd::mul(v.re, s), simd::mul(v.im, s)}; }
-
-// How a sweep reads and writes its units: interleaved input (the first
-// forward sweeps), interleaved output (the last backward sweeps), whether
-// both results are multiplied by the scale, and whether the next unit of each
-// leg is prefetched with the non-temporal hint (forward streaming sweeps).
-struct sweep_form {
-  bool in_interleaved, out_interleaved, scale, prefetch;
-};
-constexpr sweep_form kSplit{false, false, false, false};
-constexpr sweep_form split_form(bool prefetch) { return {false, false, false, prefetch}; }
-// The unit after p, as an address that is never dereferenced.
-inline void prefetch_next_unit(const float* p) { simd::prefetch_nta(reinterpret_cast<uintptr_t>(p) + 32); }
-
-// Forward butterflies over `units` units of the legs at pa and pb:
-// b' = w b; (a + b', a - b'), or with Rot (a - i b', a + i b').
-template <bool Aligned, sweep_form F, bool Rot, class M>
-void fwd_sweep(float* pa, float* pb, ptrdiff_t units, const M& w, __m128 s) {
-  for (ptrdiff_t u = 0; u < units; ++u) {
-    if constexpr (F.prefetch) {
-      prefetch_next_unit(pa + 8 * u);
-      prefetch_next_unit(pb + 8 * u);
-    }
-    const cx4f a = load_unit<Aligned, F.in_interleaved>(pa + 8 * u);
-    const cx4f b = w.template mul<true>(load_unit<Aligned, F.in_interleaved>(pb + 8 * u));
-    cx4f ra, rb;
-    if constexpr (Rot) {
-      ra = cx4f::sub_ip<true>(a, b);
-      rb = cx4f::add_ip<true>(a, b);
-    } else {
-      ra = a + b;
-      rb = a - b;
-    }
-    if constexpr (F.scale) {
-      ra = scaled(ra, s);
-      rb = scaled(rb, s);
-    }
-    store_unit<Aligned, F.out_interleaved>(pa + 8 * u, ra);
-    store_unit<Aligned, F.out_interleaved>(pb + 8 * u, rb);
-  }
-}
-
-// Backward butterflies: (a + b, conj(w) (a - b)), or with Rot
-// (a + b, i conj(w) (a - b)).
-template <bool Aligned, sweep_form F, bool Rot, class M>
-void bwd_sweep(float* pa, float* pb, ptrdiff_t units, const M& w, __m128 s) {
-  for (ptrdiff_t u = 0; u < units; ++u) {
-    const cx4f a = load_unit<Aligned, F.in_interleaved>(pa + 8 * u);
-    const cx4f b = load_unit<Aligned, F.in_interleaved>(pb + 8 * u);
-    cx4f ra = a + b;
-    cx4f rb = w.template mul<false>(a - b);
-    if constexpr (Rot) rb = cx4f::ip<true>(rb);
-    if constexpr (F.scale) {
-      ra = scaled(ra, s);
-      rb = scaled(rb, s);
-    }
-    store_unit<Aligned, F.out_interleaved>(pa + 8 * u, ra);
-    store_unit<Aligned, F.out_interleaved>(pb + 8 * u, rb);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Radix-4 steps of the pass kernels: one group of four legs of hq values at g,
-// walked in strips of `width` positions, four sweeps per strip. W1 = w^2a,
-// W2 = w^a.
-
-// Forward: (0, 2) and (1, 3) with W1, then (0, 1) with W2 and (2, 3) with
-// -i W2; the first two sweeps may read interleaved values and scale (Edge).
-// Backward: (0, 1) with W2 and (2, 3) with i conj(W2), then (0, 2) and (1, 3)
-// with W1; the last two sweeps may scale and write interleaved values.
-template <bool Aligned, bool Fwd, sweep_form Edge, class M1, class M2>
-void r4_group(float* g, ptrdiff_t hq, ptrdiff_t width, const M1& w1, const M2& w2, __m128 s) {
-  float* const l0 = g;
-  float* const l1 = g + 2 * hq;
-  float* const l2 = g + 4 * hq;
-  float* const l3 = g + 6 * hq;
-  const ptrdiff_t units = width / 4;
-  constexpr sweep_form kInner = split_form(Edge.prefetch);
-  for (ptrdiff_t q = 0; q < hq; q += width) {
-    const ptrdiff_t o = 2 * q;
-    if constexpr (Fwd) {
-      fwd_sweep<Aligned, Edge, false>(l0 + o, l2 + o, units, w1, s);
-      fwd_sweep<Aligned, Edge, false>(l1 + o, l3 + o, units, w1, s);
-      fwd_sweep<Aligned, kInner, false>(l0 + o, l1 + o, units, w2, s);
-      fwd_sweep<Aligned, kInner, true>(l2 + o, l3 + o, units, w2, s);
-    } else {
-      bwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
-      bwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
-      bwd_sweep<Aligned, Edge, false>(l0 + o, l2 + o, units, w1, s);
-      bwd_sweep<Aligned, Edge, false>(l1 + o, l3 + o, units, w1, s);
-    }
-  }
-}
-
-// Group G's twiddles from pass pair G.
-inline tw_vec pair_w1(const float* pairs, ptrdiff_t g) { return tw_vec::at(pairs + 4 * g); }
-inline tw_vec pair_w2(const float* pairs, ptrdiff_t g) { return tw_vec::at(pairs + 4 * g + 2); }
-
-// One radix-4 step of a pass kernel over `count` groups of four legs of hq
-// values from `data`, the first of global index g0. With Special, group 0
-// multiplies by nothing, and forward group 1 (W1 = -i, W2 = rho (1 - i)) takes
-// rho from pass pair 0; the backward passes read pair 1 for group 1.
-template <bool Aligned, bool Fwd, bool Special, bool Prefetch>
-void r4_step(float* data, ptrdiff_t hq, ptrdiff_t g0, ptrdiff_t count, const float* pairs, ptrdiff_t width) {
-  constexpr sweep_form kForm = split_form(Prefetch);
-  const __m128 s = _mm_setzero_ps();
-  for (ptrdiff_t i = 0; i < count; ++i) {
-    float* const g = data + 8 * hq * i;
-    const ptrdiff_t G = g0 + i;
-    if (Special && G == 0) r4_group<Aligned, Fwd, kForm>(g, hq, width, tw_one{}, tw_one{}, s);
-    else if (Fwd && Special && G == 1)
-      r4_group<Aligned, Fwd, kForm>(g, hq, width, tw_minus_i{}, tw_rho{_mm_load_ps(pairs)}, s);
-    else r4_group<Aligned, Fwd, kForm>(g, hq, width, pair_w1(pairs, G), pair_w2(pairs, G), s);
-  }
-}
+using tw_vecf = tw_vec<float>;
 
 // The bit-reversal block pair list of a block built for n points: word 0 is 0
 // and word 1 the pair count (fft_bitrev_block_pair_count).
@@ -226,67 +56,6 @@ inline const int32_t* block_pair_list(const float* base, ptrdiff_t n) {
   const float* base = reinterpret_cast<const float*>(reinterpret_cast<const char*>(pairs) - 6 * n - 64);
   const int32_t* list = block_pair_list(base, n);
   return list[0] == 0 && list[1] == fft_bitrev_block_pair_count(static_cast<int32_t>(n));
-}
-
-// ---------------------------------------------------------------------------
-// Whole-vector and group passes.
-
-// Forward passes over a range of n values that is group k of its first
-// level, e levels. Whole: the whole-vector pass (interleaved input, scaled);
-// Special: group 0 and 1 of every step in closed form (k = 0).
-template <bool Aligned, bool Whole, bool Special>
-void fwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
-                __m128 s) {
-  // Every forward pass but that of group 0 prefetches.
-  constexpr bool kPrefetch = Whole || !Special;
-  constexpr sweep_form kFirst{Whole, false, Whole, kPrefetch};
-  ptrdiff_t hq, count;
-  if (levels % 2 == 1) {
-    const ptrdiff_t half = n / 2;
-    if constexpr (Special) fwd_sweep<Aligned, kFirst, false>(data, data + 2 * half, half / 4, tw_one{}, s);
-    else fwd_sweep<Aligned, kFirst, false>(data, data + 2 * half, half / 4, pair_w1(pairs, k), s);
-    levels -= 1;
-    hq = n / 8;
-    count = 2;
-  } else {
-    if constexpr (Whole) {
-      r4_group<Aligned, true, kFirst>(data, n / 4, width, tw_one{}, tw_one{}, s);
-      levels -= 2;
-      hq = n / 16;
-      count = 4;
-    } else {
-      hq = n / 4;
-      count = 1;
-    }
-  }
-  for (; levels > 0; levels -= 2) {
-    r4_step<Aligned, true, Special, kPrefetch>(data, hq, k * count, count, pairs, width);
-    hq /= 4;
-    count *= 4;
-  }
-}
-
-// Backward passes joining 2^e pieces of n values into a range that is group
-// k of its last level. Whole: the last pass (interleaved output, scaled).
-template <bool Aligned, bool Whole, bool Special>
-void bwd_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
-                __m128 s) {
-  constexpr sweep_form kLast{false, Whole, Whole, false};
-  const ptrdiff_t total = n << levels;
-  ptrdiff_t hq = n;
-  ptrdiff_t count = total / (4 * n);
-  for (; levels > 2 || (levels == 2 && !Whole); levels -= 2) {
-    r4_step<Aligned, false, Special, false>(data, hq, k * count, count, pairs, width);
-    hq *= 4;
-    count /= 4;
-  }
-  if (levels == 2) {
-    r4_group<Aligned, false, kLast>(data, hq, width, tw_one{}, tw_one{}, s);
-  } else if (levels == 1) {
-    const ptrdiff_t half = total / 2;
-    if constexpr (Special) bwd_sweep<Aligned, kLast, false>(data, data + 2 * half, half / 4, tw_one{}, s);
-    else bwd_sweep<Aligned, kLast, false>(data, data + 2 * half, half / 4, pair_w1(pairs, k), s);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -323,8 +92,8 @@ inline twiddles3 block_twiddles(bool first, ptrdiff_t g, const float* records, c
 // multiple of 4), unit by unit.
 template <bool Aligned, bool Fwd, bool One>
 void block_r4_group(float* g, ptrdiff_t hq, const twiddles3& t) {
-  const tw_vec w2a = tw_vec::at(t.v), wa = tw_vec::at(t.v + 2), w3a = tw_vec::at(t.v + 4);
-  auto tw = [&](const tw_vec& w, const cx4f& x) { return One ? x : w.template mul<Fwd>(x); };
+  const tw_vecf w2a = tw_vecf::at(t.v), wa = tw_vecf::at(t.v + 2), w3a = tw_vecf::at(t.v + 4);
+  auto tw = [&](const tw_vecf& w, const cx4f& x) { return One ? x : w.template mul<Fwd>(x); };
   for (ptrdiff_t u = 0; u < hq / 4; ++u) {
     float* const p0 = g + 8 * u;
     float* const p1 = p0 + 2 * hq;
@@ -442,7 +211,7 @@ void block_levels(float* data, ptrdiff_t n, const float* records, const float* c
     if (levels % 2 == 1) {
       constexpr sweep_form kStream = split_form(true);
       if constexpr (First) fwd_sweep<Aligned, kStream, false>(data, data + 2 * half, half / 4, tw_one{}, s);
-      else fwd_sweep<Aligned, kStream, false>(data, data + 2 * half, half / 4, tw_vec::at(records + 6 * j), s);
+      else fwd_sweep<Aligned, kStream, false>(data, data + 2 * half, half / 4, tw_vecf::at(records + 6 * j), s);
       hq = n / 8;
       count = 2;
     }
@@ -454,7 +223,7 @@ void block_levels(float* data, ptrdiff_t n, const float* records, const float* c
       block_step<Aligned, false, First>(data, hq, j * count, count, records, constants);
     if (levels % 2 == 1) {
       if constexpr (First) bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 4, tw_one{}, s);
-      else bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 4, tw_vec::at(records + 6 * j), s);
+      else bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 4, tw_vecf::at(records + 6 * j), s);
     }
   }
 }
@@ -500,24 +269,7 @@ void bitrev_blocks(float* data, ptrdiff_t n, const int32_t* pairs, int32_t count
   }
 }
 
-// Runs body with std::true_type when data lies on a 16-byte boundary (the
-// aligned copy of a kernel's loops), else with std::false_type.
-template <class Body>
-void by_alignment(const float* data, Body body) {
-  if (simd::aligned16(data)) body(std::true_type{});
-  else body(std::false_type{});
-}
-
-// The pass kernels and the block kernels, in their aligned or unaligned copy.
-template <bool Fwd, bool Whole, bool Special>
-void run_passes(float* data, ptrdiff_t n, const float* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
-                const float* scale) {
-  const __m128 s = Whole ? _mm_set1_ps(*scale) : _mm_setzero_ps();
-  by_alignment(data, [&](auto aligned) {
-    if constexpr (Fwd) fwd_passes<aligned.value, Whole, Special>(data, n, pairs, width, levels, k, s);
-    else bwd_passes<aligned.value, Whole, Special>(data, n, pairs, width, levels, k, s);
-  });
-}
+// The block kernels, in their aligned or unaligned copy.
 template <bool Fwd, bool First>
 void run_block(float* data, ptrdiff_t n, const float* records, const float* constants, int levels, ptrdiff_t j) {
   by_alignment(data, [&](auto aligned) {

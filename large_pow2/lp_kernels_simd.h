@@ -39,42 +39,37 @@
 
 #include <cstdint>
 
-#define BVR_LP_DECLARE_SIMD_BUILDS(ret, name, params) \
-  namespace bvr { \
-  namespace sse2 { ret name##_sse2 params; } \
-  namespace sse3 { ret name##_sse3 params; } \
-  namespace ssse3 { ret name##_ssse3 params; } \
-  }
+#include "services/bvr_builds_decl.h"
 
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass16384_c,
-                           (float* data, const int32_t* length, const float* pairs, const int32_t* width,
-                            const int32_t* levels, const float* scale))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_first_c,
-                           (float* data, const int32_t* length, const float* pairs, const int32_t* width,
-                            const int32_t* levels))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_c,
-                           (float* data, const int32_t* length, const float* pairs, const int32_t* width,
-                            const int32_t* levels, const int32_t* group))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_first_c,
-                           (float* data, const int32_t* length, const float* records, const float* constants,
-                            const int32_t* levels))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_c,
-                           (float* data, const int32_t* length, const float* records, const int32_t* levels,
-                            const int32_t* block))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_first_c,
-                           (float* data, const int32_t* length, const float* records, const float* constants,
-                            const int32_t* levels))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_c,
-                           (float* data, const int32_t* length, const float* records, const int32_t* levels,
-                            const int32_t* block))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_first_c,
-                           (float* data, const int32_t* length, const float* pairs, const int32_t* width,
-                            const int32_t* levels))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_c,
-                           (float* data, const int32_t* length, const float* pairs, const int32_t* width,
-                            const int32_t* levels, const int32_t* group))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass16384_c,
-                           (float* data, const int32_t* length, const float* pairs, const int32_t* width,
-                            const int32_t* levels, const float* scale))
-BVR_LP_DECLARE_SIMD_BUILDS(void, fft_pow2_bitrev_large_c,
-                           (float* data, const int32_t* n, const int32_t* increment, const float* base))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass16384_c,
+                        (float* data, const int32_t* length, const float* pairs, const int32_t* width,
+                         const int32_t* levels, const float* scale))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_first_c,
+                        (float* data, const int32_t* length, const float* pairs, const int32_t* width,
+                         const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_c,
+                        (float* data, const int32_t* length, const float* pairs, const int32_t* width,
+                         const int32_t* levels, const int32_t* group))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_first_c,
+                        (float* data, const int32_t* length, const float* records, const float* constants,
+                         const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_c,
+                        (float* data, const int32_t* length, const float* records, const int32_t* levels,
+                         const int32_t* block))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_first_c,
+                        (float* data, const int32_t* length, const float* records, const float* constants,
+                         const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_c,
+                        (float* data, const int32_t* length, const float* records, const int32_t* levels,
+                         const int32_t* block))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_first_c,
+                        (float* data, const int32_t* length, const float* pairs, const int32_t* width,
+                         const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_c,
+                        (float* data, const int32_t* length, const float* pairs, const int32_t* width,
+                         const int32_t* levels, const int32_t* group))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass16384_c,
+                        (float* data, const int32_t* length, const float* pairs, const int32_t* width,
+                         const int32_t* levels, const float* scale))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bitrev_large_c,
+                        (float* data, const int32_t* n, const int32_t* increment, const float* base))

@@ -37,11 +37,13 @@
 #include <type_traits>
 
 #include "engine/simd/simd128.h"
+#include "large_pow2/lp_passes_simd.h"
 
 BVR_BEGIN
 namespace {
 
 using simd::cx2d;
+using tw_vecd = tw_vec<double>;
 
 // One complex value in scalar doubles, with the operations of cx2d that the
 // block's edge step needs.
@@ -65,211 +67,10 @@ struct cx1s {
   }
 };
 
-// Part arithmetic of either form, so the twiddles below serve both.
-inline __m128d part_add(__m128d a, __m128d b) { return simd::add(a, b); }
-inline __m128d part_sub(__m128d a, __m128d b) { return simd::sub(a, b); }
-inline __m128d part_mul(__m128d a, __m128d b) { return simd::mul(a, b); }
-inline __m128d part_neg(__m128d a) { return simd::neg(a); }
-inline double part_add(double a, double b) { return a + b; }
-inline double part_sub(double a, double b) { return a - b; }
-inline double part_mul(double a, double b) { return a * b; }
-inline double part_neg(double a) { return -a; }
-
-// A double in the form of the parts of C.
-template <class C>
-auto part_of(double v, __m128d vv) {
-  if constexpr (std::is_same_v<C, cx1s>) return v;
-  else return vv;
-}
-
-// ---------------------------------------------------------------------------
-// Twiddle multipliers: mul<true> multiplies by the stored value, mul<false>
-// by its conjugate (the backward direction).
-
-struct tw_one {
-  template <bool Fwd, class C>
-  C mul(const C& x) const {
-    return x;
-  }
-};
-// The stored value -i: an exchange of the parts with one sign change.
-struct tw_minus_i {
-  template <bool Fwd, class C>
-  C mul(const C& x) const {
-    return C::template ip<!Fwd>(x);
-  }
-};
-// The stored values rho (1 - i) and -rho (1 + i), rho = sqrt(1/2): a sum and a
-// difference of the parts, then one multiplication by rho.
-struct tw_rho {
-  double r;
-  __m128d rr;
-  template <bool Fwd, class C>
-  C mul(const C& x) const {
-    const auto rho = part_of<C>(r, rr);
-    if constexpr (Fwd) return {part_mul(part_add(x.re, x.im), rho), part_mul(part_sub(x.im, x.re), rho)};
-    else return {part_mul(part_sub(x.re, x.im), rho), part_mul(part_add(x.re, x.im), rho)};
-  }
-};
-struct tw_rho3 {
-  double r;
-  __m128d rr;
-  template <bool Fwd, class C>
-  C mul(const C& x) const {
-    const auto rho = part_of<C>(r, rr);
-    if constexpr (Fwd) return {part_mul(part_sub(x.im, x.re), rho), part_neg(part_mul(part_add(x.re, x.im), rho))};
-    else return {part_neg(part_mul(part_add(x.re, x.im), rho)), part_mul(part_sub(x.re, x.im), rho)};
-  }
-};
-inline tw_rho rho_at(const double* p) { return {*p, _mm_set1_pd(*p)}; }
-inline tw_rho3 rho3_at(const double* p) { return {*p, _mm_set1_pd(*p)}; }
-// Any stored value (alpha, beta): forward (re alpha - im beta, re beta +
-// im alpha), backward (re alpha + im beta, im alpha - re beta).
-struct tw_vec {
-  double a, b;
-  __m128d re, im;
-  static tw_vec at(const double* pair) { return {pair[0], pair[1], _mm_set1_pd(pair[0]), _mm_set1_pd(pair[1])}; }
-  template <bool Fwd>
-  cx2d mul(const cx2d& x) const {
-    return simd::twiddle<Fwd>(x, re, im);
-  }
-  template <bool Fwd>
-  cx1s mul(const cx1s& x) const {
-    if constexpr (Fwd) return {x.re * a - x.im * b, x.re * b + x.im * a};
-    else return {x.re * a + x.im * b, x.im * a - x.re * b};
-  }
-};
-
-// ---------------------------------------------------------------------------
-// One 32-byte unit of two values, read or written interleaved or split.
-
-template <bool Aligned, bool Interleaved>
-cx2d load_unit(const double* p) {
-  if constexpr (Interleaved) return simd::split_cx2d(simd::load<Aligned>(p), simd::load<Aligned>(p + 2));
-  else return simd::load_cx2d<Aligned>(p);
-}
-template <bool Aligned, bool Interleaved>
-void store_unit(double* p, const cx2d& v) {
-  if constexpr (Interleaved) {
-    __m128d lo, hi;
-    simd::interleave_cx2d(v, &lo, &hi);
-    simd::store<Aligned>(p, lo);
-    simd::store<Aligned>(p + 2, hi);
-  } else {
-    simd::store_cx2d<Aligned>(p, v);
-  }
-}
-inline cx2d scaled(const cx2d& v, __m128d s) { return {simd::mul(v.re, s), simd::mul(v.im, s)}; }
-
-// How a sweep reads and writes its units: interleaved input (the first
-// forward sweeps), interleaved output (the last backward sweeps), and whether
-// both results are multiplied by the scale.
-struct sweep_form {
-  bool in_interleaved, out_interleaved, scale;
-};
-constexpr sweep_form kSplit{false, false, false};
-
-// Forward butterflies over `units` units of the legs at pa and pb:
-// b' = w b; (a + b', a - b'), or with Rot (a - i b', a + i b').
-template <bool Aligned, sweep_form F, bool Rot, class M>
-void fwd_sweep(double* pa, double* pb, ptrdiff_t units, const M& w, __m128d s) {
-  for (ptrdiff_t u = 0; u < units; ++u) {
-    const cx2d a = load_unit<Aligned, F.in_interleaved>(pa + 4 * u);
-    const cx2d b = w.template mul<true>(load_unit<Aligned, F.in_interleaved>(pb + 4 * u));
-    cx2d ra, rb;
-    if constexpr (Rot) {
-      ra = cx2d::sub_ip<true>(a, b);
-      rb = cx2d::add_ip<true>(a, b);
-    } else {
-      ra = a + b;
-      rb = a - b;
-    }
-    if constexpr (F.scale) {
-      ra = scaled(ra, s);
-      rb = scaled(rb, s);
-    }
-    store_unit<Aligned, F.out_interleaved>(pa + 4 * u, ra);
-    store_unit<Aligned, F.out_interleaved>(pb + 4 * u, rb);
-  }
-}
-
-// Backward butterflies: (a + b, conj(w) (a - b)), or with Rot
-// (a + b, i conj(w) (a - b)).
-template <bool Aligned, sweep_form F, bool Rot, class M>
-void bwd_sweep(double* pa, double* pb, ptrdiff_t units, const M& w, __m128d s) {
-  for (ptrdiff_t u = 0; u < units; ++u) {
-    const cx2d a = load_unit<Aligned, F.in_interleaved>(pa + 4 * u);
-    const cx2d b = load_unit<Aligned, F.in_interleaved>(pb + 4 * u);
-    cx2d ra = a + b;
-    cx2d rb = w.template mul<false>(a - b);
-    if constexpr (Rot) rb = cx2d::ip<true>(rb);
-    if constexpr (F.scale) {
-      ra = scaled(ra, s);
-      rb = scaled(rb, s);
-    }
-    store_unit<Aligned, F.out_interleaved>(pa + 4 * u, ra);
-    store_unit<Aligned, F.out_interleaved>(pb + 4 * u, rb);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Radix-4 steps of the pass kernels: one group of four legs of hq values at g,
-// walked in strips of `width` positions, four sweeps per strip. W1 = w^2a,
-// W2 = w^a.
-
-// Forward: (0, 2) and (1, 3) with W1, then (0, 1) with W2 and (2, 3) with
-// -i W2; the first two sweeps may read interleaved values and scale (Edge).
-// Backward: (0, 1) with W2 and (2, 3) with i conj(W2), then (0, 2) and (1, 3)
-// with W1; the last two sweeps may scale and write interleaved values.
-template <bool Aligned, bool Fwd, sweep_form Edge, class M1, class M2>
-void r4_group(double* g, ptrdiff_t hq, ptrdiff_t width, const M1& w1, const M2& w2, __m128d s) {
-  double* const l0 = g;
-  double* const l1 = g + 2 * hq;
-  double* const l2 = g + 4 * hq;
-  double* const l3 = g + 6 * hq;
-  const ptrdiff_t units = width / 2;
-  for (ptrdiff_t q = 0; q < hq; q += width) {
-    const ptrdiff_t o = 2 * q;
-    if constexpr (Fwd) {
-      fwd_sweep<Aligned, Edge, false>(l0 + o, l2 + o, units, w1, s);
-      fwd_sweep<Aligned, Edge, false>(l1 + o, l3 + o, units, w1, s);
-      fwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
-      fwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
-    } else {
-      bwd_sweep<Aligned, kSplit, false>(l0 + o, l1 + o, units, w2, s);
-      bwd_sweep<Aligned, kSplit, true>(l2 + o, l3 + o, units, w2, s);
-      bwd_sweep<Aligned, Edge, false>(l0 + o, l2 + o, units, w1, s);
-      bwd_sweep<Aligned, Edge, false>(l1 + o, l3 + o, units, w1, s);
-    }
-  }
-}
-
-// Group G's twiddles from pass pair G.
-inline tw_vec pair_w1(const double* pairs, ptrdiff_t g) { return tw_vec::at(pairs + 4 * g); }
-inline tw_vec pair_w2(const double* pairs, ptrdiff_t g) { return tw_vec::at(pairs + 4 * g + 2); }
-
-// One radix-4 step of a pass kernel over `count` groups of four legs of hq
-// values from `data`, the first of global index g0. With Special, group 0
-// multiplies by nothing, and forward group 1 (W1 = -i, W2 = rho (1 - i)) takes
-// rho from pass pair 1 (the real part of its second value); the backward
-// passes read pair 1 for group 1.
-template <bool Aligned, bool Fwd, bool Special>
-void r4_step(double* data, ptrdiff_t hq, ptrdiff_t g0, ptrdiff_t count, const double* pairs, ptrdiff_t width) {
-  const __m128d s = _mm_setzero_pd();
-  for (ptrdiff_t i = 0; i < count; ++i) {
-    double* const g = data + 8 * hq * i;
-    const ptrdiff_t G = g0 + i;
-    if (Special && G == 0) r4_group<Aligned, Fwd, kSplit>(g, hq, width, tw_one{}, tw_one{}, s);
-    else if (Fwd && Special && G == 1)
-      r4_group<Aligned, Fwd, kSplit>(g, hq, width, tw_minus_i{}, rho_at(pairs + 6), s);
-    else r4_group<Aligned, Fwd, kSplit>(g, hq, width, pair_w1(pairs, G), pair_w2(pairs, G), s);
-  }
-}
-
 // The kernel base of a block built for n points whose pass pairs lie at
 // `pairs`, and the block's bit-reversal block pair list (word 0 is 0 and
 // word 1 the pair count).
-inline const double* base_of_pairs(const double* pairs, ptrdiff_t n) {
+[[maybe_unused]] inline const double* base_of_pairs(const double* pairs, ptrdiff_t n) {
   return reinterpret_cast<const double*>(reinterpret_cast<const char*>(pairs) - 12 * n);
 }
 inline const int32_t* block_pair_list(const double* base, ptrdiff_t n) {
@@ -281,63 +82,6 @@ inline const int32_t* block_pair_list(const double* base, ptrdiff_t n) {
   const int32_t* list = block_pair_list(base, n);
   return base[0] == static_cast<double>(n) && list[0] == 0 &&
          list[1] == fft_bitrev_block_pair_count(static_cast<int32_t>(n));
-}
-
-// ---------------------------------------------------------------------------
-// Whole-vector and group passes.
-
-// Forward passes over a range of n values that is group k of its first
-// level, e levels. Whole: the whole-vector pass (interleaved input, scaled);
-// Special: group 0 and 1 of every step in closed form (k = 0).
-template <bool Aligned, bool Whole, bool Special>
-void fwd_passes(double* data, ptrdiff_t n, const double* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
-                __m128d s) {
-  constexpr sweep_form kFirst{Whole, false, Whole};
-  ptrdiff_t hq, count;
-  if (levels % 2 == 1) {
-    const ptrdiff_t half = n / 2;
-    if constexpr (Special) fwd_sweep<Aligned, kFirst, false>(data, data + 2 * half, half / 2, tw_one{}, s);
-    else fwd_sweep<Aligned, kFirst, false>(data, data + 2 * half, half / 2, pair_w1(pairs, k), s);
-    levels -= 1;
-    hq = n / 8;
-    count = 2;
-  } else if constexpr (Whole) {
-    r4_group<Aligned, true, kFirst>(data, n / 4, width, tw_one{}, tw_one{}, s);
-    levels -= 2;
-    hq = n / 16;
-    count = 4;
-  } else {
-    hq = n / 4;
-    count = 1;
-  }
-  for (; levels > 0; levels -= 2) {
-    r4_step<Aligned, true, Special>(data, hq, k * count, count, pairs, width);
-    hq /= 4;
-    count *= 4;
-  }
-}
-
-// Backward passes joining 2^e pieces of n values into a range that is group
-// k of its last level. Whole: the last pass (interleaved output, scaled).
-template <bool Aligned, bool Whole, bool Special>
-void bwd_passes(double* data, ptrdiff_t n, const double* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
-                __m128d s) {
-  constexpr sweep_form kLast{false, Whole, Whole};
-  const ptrdiff_t total = n << levels;
-  ptrdiff_t hq = n;
-  ptrdiff_t count = total / (4 * n);
-  for (; levels > 2 || (levels == 2 && !Whole); levels -= 2) {
-    r4_step<Aligned, false, Special>(data, hq, k * count, count, pairs, width);
-    hq *= 4;
-    count /= 4;
-  }
-  if (levels == 2) {
-    r4_group<Aligned, false, kLast>(data, hq, width, tw_one{}, tw_one{}, s);
-  } else if (levels == 1) {
-    const ptrdiff_t half = total / 2;
-    if constexpr (Special) bwd_sweep<Aligned, kLast, false>(data, data + 2 * half, half / 2, tw_one{}, s);
-    else bwd_sweep<Aligned, kLast, false>(data, data + 2 * half, half / 2, pair_w1(pairs, k), s);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -433,10 +177,11 @@ void block_step(double* data, ptrdiff_t hq, ptrdiff_t g0, ptrdiff_t count, const
     if (First && G == 0) {
       block_group<Aligned, Fwd>(g, hq, tw_one{}, tw_one{}, tw_one{});
     } else if (First && G == 1) {
-      block_group<Aligned, Fwd>(g, hq, tw_minus_i{}, rho_at(records + 4), rho3_at(records + 4));
+      const double* rho = records + 4;
+      block_group<Aligned, Fwd>(g, hq, tw_minus_i{}, tw_rho<double>::at(rho), tw_rho<double, true>::at(rho));
     } else {
       const double* r = records + 6 * G;
-      block_group<Aligned, Fwd>(g, hq, tw_vec::at(r), tw_vec::at(r + 2), tw_vec::at(r + 4));
+      block_group<Aligned, Fwd>(g, hq, tw_vecd::at(r), tw_vecd::at(r + 2), tw_vecd::at(r + 4));
     }
   }
 }
@@ -452,7 +197,7 @@ void block_levels(double* data, ptrdiff_t n, const double* records, int levels, 
     ptrdiff_t hq = n / 4, count = 1;
     if (levels % 2 == 1) {
       if constexpr (First) fwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 2, tw_one{}, s);
-      else fwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 2, tw_vec::at(records + 6 * j), s);
+      else fwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 2, tw_vecd::at(records + 6 * j), s);
       hq = n / 8;
       count = 2;
     }
@@ -462,7 +207,7 @@ void block_levels(double* data, ptrdiff_t n, const double* records, int levels, 
     for (; count >= 1; hq *= 4, count /= 4) block_step<Aligned, false, First>(data, hq, j * count, count, records);
     if (levels % 2 == 1) {
       if constexpr (First) bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 2, tw_one{}, s);
-      else bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 2, tw_vec::at(records + 6 * j), s);
+      else bwd_sweep<Aligned, kSplit, false>(data, data + 2 * half, half / 2, tw_vecd::at(records + 6 * j), s);
     }
   }
 }
@@ -504,24 +249,7 @@ void bitrev_blocks(double* data, ptrdiff_t n, const int32_t* pairs, int32_t coun
   }
 }
 
-// Runs body with std::true_type when data lies on a 16-byte boundary (the
-// aligned copy of a kernel's loops), else with std::false_type.
-template <class Body>
-void by_alignment(const double* data, Body body) {
-  if (simd::aligned16(data)) body(std::true_type{});
-  else body(std::false_type{});
-}
-
-// The pass kernels and the block kernels, in their aligned or unaligned copy.
-template <bool Fwd, bool Whole, bool Special>
-void run_passes(double* data, ptrdiff_t n, const double* pairs, ptrdiff_t width, int levels, ptrdiff_t k,
-                const double* scale) {
-  const __m128d s = Whole ? _mm_set1_pd(*scale) : _mm_setzero_pd();
-  by_alignment(data, [&](auto aligned) {
-    if constexpr (Fwd) fwd_passes<aligned.value, Whole, Special>(data, n, pairs, width, levels, k, s);
-    else bwd_passes<aligned.value, Whole, Special>(data, n, pairs, width, levels, k, s);
-  });
-}
+// The block kernels, in their aligned or unaligned copy.
 template <bool Fwd, bool First>
 void run_block(double* data, ptrdiff_t n, const double* records, int levels, ptrdiff_t j) {
   assert(records_serve_block(records, j, levels));

@@ -39,39 +39,34 @@
 
 #include <cstdint>
 
-#define BVR_LPD_DECLARE_SIMD_BUILDS(ret, name, params) \
-  namespace bvr { \
-  namespace sse2 { ret name##_sse2 params; } \
-  namespace sse3 { ret name##_sse3 params; } \
-  namespace ssse3 { ret name##_ssse3 params; } \
-  }
+#include "services/bvr_builds_decl.h"
 
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass8192_z,
-                            (double* data, const int32_t* length, const double* pairs, const int32_t* width,
-                             const int32_t* levels, const double* scale))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_first_z,
-                            (double* data, const int32_t* length, const double* pairs, const int32_t* width,
-                             const int32_t* levels))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_z,
-                            (double* data, const int32_t* length, const double* pairs, const int32_t* width,
-                             const int32_t* levels, const int32_t* group))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_first_z,
-                            (double* data, const int32_t* length, const double* base, const int32_t* levels))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_z,
-                            (double* data, const int32_t* length, const double* base, const int32_t* levels,
-                             const int32_t* block))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_first_z,
-                            (double* data, const int32_t* length, const double* base, const int32_t* levels))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_z,
-                            (double* data, const int32_t* length, const double* base, const int32_t* levels,
-                             const int32_t* block))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_first_z,
-                            (double* data, const int32_t* span, const double* pairs, const int32_t* width,
-                             const int32_t* levels))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_z,
-                            (double* data, const int32_t* span, const double* pairs, const int32_t* width,
-                             const int32_t* levels, const int32_t* group))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass8192_z,
-                            (double* data, const int32_t* span, const double* pairs, const int32_t* width,
-                             const int32_t* levels, const double* scale))
-BVR_LPD_DECLARE_SIMD_BUILDS(void, fft_bitrev_large_z, (double* data, const int32_t* n, const double* base))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass8192_z,
+                        (double* data, const int32_t* length, const double* pairs, const int32_t* width,
+                         const int32_t* levels, const double* scale))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_first_z,
+                        (double* data, const int32_t* length, const double* pairs, const int32_t* width,
+                         const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_pass512_z,
+                        (double* data, const int32_t* length, const double* pairs, const int32_t* width,
+                         const int32_t* levels, const int32_t* group))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_first_z,
+                        (double* data, const int32_t* length, const double* base, const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_fwd_block512_z,
+                        (double* data, const int32_t* length, const double* base, const int32_t* levels,
+                         const int32_t* block))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_first_z,
+                        (double* data, const int32_t* length, const double* base, const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_block512_z,
+                        (double* data, const int32_t* length, const double* base, const int32_t* levels,
+                         const int32_t* block))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_first_z,
+                        (double* data, const int32_t* span, const double* pairs, const int32_t* width,
+                         const int32_t* levels))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass512_z,
+                        (double* data, const int32_t* span, const double* pairs, const int32_t* width,
+                         const int32_t* levels, const int32_t* group))
+BVR_DECLARE_SIMD_BUILDS(void, fft_pow2_bwd_pass8192_z,
+                        (double* data, const int32_t* span, const double* pairs, const int32_t* width,
+                         const int32_t* levels, const double* scale))
+BVR_DECLARE_SIMD_BUILDS(void, fft_bitrev_large_z, (double* data, const int32_t* n, const double* base))

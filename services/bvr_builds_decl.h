@@ -5,6 +5,10 @@
 //   BVR_DECLARE_BUILDS(int, dft_commit, (dft_descriptor_rec*))
 //   declares bvr::gen::dft_commit_gen, bvr::sse::dft_commit_sse, ...
 //
+//   BVR_DECLARE_SIMD_BUILDS(void, fft_bitrev_large_z, (double*, ...))
+//   declares the SSE2, SSE3 and SSSE3 builds only (bvr::sse2::..._sse2, ...),
+//   for the kernels that one source serves in these three builds alone.
+//
 //   BVR_BUILD_TABLE(dft_commit)
 //   expands to the brace list { &bvr::gen::dft_commit_gen, ... } indexed by level.
 #pragma once
@@ -13,6 +17,13 @@
   namespace bvr { \
   namespace gen { ret name##_gen params; } \
   namespace sse { ret name##_sse params; } \
+  namespace sse2 { ret name##_sse2 params; } \
+  namespace sse3 { ret name##_sse3 params; } \
+  namespace ssse3 { ret name##_ssse3 params; } \
+  }
+
+#define BVR_DECLARE_SIMD_BUILDS(ret, name, params) \
+  namespace bvr { \
   namespace sse2 { ret name##_sse2 params; } \
   namespace sse3 { ret name##_sse3 params; } \
   namespace ssse3 { ret name##_ssse3 params; } \

@@ -14,11 +14,15 @@ struct dft_refusals {
   // in complex layout): the driver bodies of every build refuse
   // (drivers/real/dft_driver_stubs.cpp).
   static constexpr bool real_cce_drivers = true;
-  // Large power-of-two kernels in scrambled order (single above 32768,
-  // double above 8192; also the later dimensions of real single transforms):
-  // the table planners refuse once the block's size has been checked
-  // (descriptor/dft_planners.cpp), so commit binds nothing on that road.
-  static constexpr bool large_pow2 = true;
+  // Large power-of-two kernels in scrambled order, single precision above
+  // 32768 (also the later dimensions of real single transforms): the single
+  // table planner refuses once the block's size has been checked
+  // (descriptor/dft_planners.cpp) while some build's kernels
+  // (large_pow2/dft_pow2_compute.cpp) are missing.
+  static constexpr bool large_pow2_c = true;
+  // The same for double precision above 8192: the double table planner
+  // refuses.
+  static constexpr bool large_pow2_z = true;
 };
 
 }  // namespace bvr

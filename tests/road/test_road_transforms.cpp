@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "descriptor/dft_refusals.h"
 #include "road_support.h"
 #include "tests/support/oracle.h"
 
@@ -174,9 +175,8 @@ struct refused_case {
 };
 
 TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
-  const std::vector<refused_case> cases = {
-      // The large power-of-two road.
-      {"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
+  std::vector<refused_case> cases = {
+      // The large power-of-two road, double precision.
       {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
       // Real transforms: three dimensions in real layout, and what the real
       // multi-transform drivers compute.
@@ -187,6 +187,9 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
       {"real two dimensions, complex storage", DFTI_DOUBLE, DFTI_REAL, {8, 6}, 1, 1, DFTI_ORDERED, false, true},
       {"real, two transforms, complex storage", DFTI_SINGLE, DFTI_REAL, {8}, 2, 1, DFTI_ORDERED, false, true},
   };
+  if (bvr::dft_refusals::large_pow2_c) {
+    cases.push_back({"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true});
+  }
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.what);
     descriptor d(c.precision, c.domain, c.lengths);

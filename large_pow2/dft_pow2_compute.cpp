@@ -20,7 +20,7 @@
 //
 // Shorter orders take whole-vector and 1024-point kernels that this version
 // does not have; commit never binds them, and a call with such an order is
-// refused.
+// refused (n = 0 and n = 1 excepted, which need no kernel).
 #include "large_pow2/dft_pow2_compute.h"
 
 #include <cassert>
@@ -29,30 +29,16 @@
 #include <cstring>
 
 #include "descriptor/dft_descriptor.h"
+#include "large_pow2/pow2_desc_tables.h"
 #include "services/bvr_build.h"
 
-#include "large_pow2/pow2_desc_tables.h"
-
-// The kernels of this build, where they are part of the tree; a build
-// without them refuses (commit does not bind the callbacks then).
+// The kernels of this build.
 #if BVR_BUILD_IS_GEN
-#if __has_include("large_pow2/lp_kernels_gen.h")
 #include "large_pow2/lp_kernels_gen.h"
-#define BVR_LP_KERNELS 1
-#endif
 #elif BVR_BUILD_IS_SSE
-#if __has_include("large_pow2/lp_kernels_sse.h")
 #include "large_pow2/lp_kernels_sse.h"
-#define BVR_LP_KERNELS 1
-#endif
 #else
-#if __has_include("large_pow2/lp_kernels_simd.h")
 #include "large_pow2/lp_kernels_simd.h"
-#define BVR_LP_KERNELS 1
-#endif
-#endif
-#ifndef BVR_LP_KERNELS
-#define BVR_LP_KERNELS 0
 #endif
 
 BVR_BEGIN
@@ -66,8 +52,6 @@ float* in_place_vector(void* input, void* output, int32_t n) {
   std::memmove(output, input, static_cast<size_t>(n) * 2 * sizeof(float));
   return static_cast<float*>(output);
 }
-
-#if BVR_LP_KERNELS
 
 // Positions per leg of one strip of the pass kernels.
 constexpr int32_t strip_width = 256;
@@ -289,8 +273,6 @@ void scale_vector(const lp_call& c) {
   for (ptrdiff_t i = 0; i < count; ++i) c.v[i] *= s;
 }
 
-#endif
-
 // Runs the callback of one direction.
 int32_t compute(void* input, void* output, const dft_descriptor_rec* r, const float* scale, bool forward) {
   const int32_t n = r->dim_length;
@@ -307,7 +289,6 @@ int32_t compute(void* input, void* output, const dft_descriptor_rec* r, const fl
   if (r->log2_length <= traits::lp_group_order_c) return DFTI_UNIMPLEMENTED;
   assert(n == (int32_t{1} << r->log2_length));
   assert(fft_pow2_desc_length_c(r->pow2_table_c) == n);
-#if BVR_LP_KERNELS
   const float* const base = reinterpret_cast<const float*>(BVR_SFX(fft_pow2_desc_base)(r->pow2_table_c));
   const lp_call c{v, n, r->log2_length, scale, base, region(base, static_cast<ptrdiff_t>(n) * 6)};
   const bool ordered = r->ordering == DFTI_ORDERED;
@@ -320,10 +301,6 @@ int32_t compute(void* input, void* output, const dft_descriptor_rec* r, const fl
     backward_groups(c);
   }
   return DFTI_NO_ERROR;
-#else
-  (void)forward;
-  return DFTI_UNIMPLEMENTED;
-#endif
 }
 
 }  // namespace

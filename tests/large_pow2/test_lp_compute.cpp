@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "descriptor/dft_descriptor.h"
-#include "descriptor/dft_refusals.h"
 #include "large_pow2/dft_pow2_compute.h"
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/bvr_builds_decl.h"
@@ -61,25 +59,10 @@ struct lp_dimension {
   }
 };
 
-// Whether the build's kernels are in this tree: a build without them refuses,
-// which only the refusal flag allows.
-bool build_has_kernels(int level) {
-  lp_dimension d(level, 16, DFTI_BACKWARD_SCRAMBLED, 1.0f);
-  std::vector<float> v(2 * static_cast<std::size_t>(d.rec.dim_length), 0.0f);
-  const int32_t status = forward_builds[level](v.data(), v.data(), &d.rec, nullptr);
-  if (status == DFTI_UNIMPLEMENTED && bvr::dft_refusals::large_pow2_c) return false;
-  EXPECT_EQ(status, DFTI_NO_ERROR);
-  return true;
-}
-
 template <class Body>
 void for_each_build(Body body) {
   for (int level = 0; level <= bvr::serv_cpu_type(); ++level) {
     SCOPED_TRACE("build level " + std::to_string(level));
-    if (!build_has_kernels(level)) {
-      std::printf("build level %d: kernels not in this tree, skipped\n", level);
-      continue;
-    }
     body(level);
   }
 }

@@ -159,4 +159,18 @@ TEST(LargePow2Compute, ScrambledRoundTripReturnsTheInput) {
   });
 }
 
+#ifndef NDEBUG
+// Debug builds check that the table block was built for the record's order.
+TEST(LargePow2ComputeDeathTest, BlockOfAnotherOrderIsCaught) {
+  for_each_build([](int level) {
+    lp_dimension d(level, 17, DFTI_BACKWARD_SCRAMBLED, 1.0f);
+    d.rec.dim_length = 1 << 16;
+    d.rec.log2_length = 16;
+    std::vector<float> v(std::size_t{2} << 16, 0.0f);
+    EXPECT_DEATH(forward_builds[level](v.data(), v.data(), &d.rec, nullptr), "");
+    EXPECT_DEATH(backward_builds[level](v.data(), v.data(), &d.rec, nullptr), "");
+  });
+}
+#endif
+
 }  // namespace

@@ -8,9 +8,13 @@ list(APPEND BVR_BUILD_SOURCES
   drivers/complex/dft_driver_2d.cpp
   drivers/complex/dft_driver_inplace.cpp
   drivers/complex/dft_driver_out.cpp
+  drivers/real/dft_cce_cols.cpp
+  drivers/real/dft_cce_md.cpp
   drivers/real/dft_driver_real_2d.cpp
   drivers/real/dft_driver_real_3d.cpp
   drivers/real/dft_driver_real_inplace.cpp
   drivers/real/dft_driver_real_out.cpp
   drivers/real/dft_driver_stubs.cpp
+  drivers/real/dft_cce_2d.cpp
+  drivers/real/dft_cce_2d_cols.cpp
 )

@@ -20,24 +20,4 @@ int32_t BVR_SFX(dft_driver_backward_d_cce)(dft_descriptor_rec*, void*, void*, in
 int32_t BVR_SFX(dft_driver_forward_s_cce)(dft_descriptor_rec*, void*, void*, int32_t, void*) { return refused; }
 int32_t BVR_SFX(dft_driver_forward_d_cce)(dft_descriptor_rec*, void*, void*, int32_t, void*) { return refused; }
 
-int32_t BVR_SFX(dft_2d_forward_s_cce)(void*, void*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                                      dft_descriptor_rec*, void*) {
-  return refused;
-}
-
-int32_t BVR_SFX(dft_2d_backward_s_cce)(void*, void*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                                       dft_descriptor_rec*, void*) {
-  return refused;
-}
-
-int32_t BVR_SFX(dft_2d_forward_d_cce)(void*, void*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                                      dft_descriptor_rec*, void*) {
-  return refused;
-}
-
-int32_t BVR_SFX(dft_2d_backward_d_cce)(void*, void*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                                       dft_descriptor_rec*, void*) {
-  return refused;
-}
-
 BVR_END

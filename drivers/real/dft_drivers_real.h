@@ -10,6 +10,9 @@
 
 #include "descriptor/dft_descriptor.h"
 #include "drivers/complex/dft_drivers_complex.h"
+// The two-dimensional transforms of conjugate-even data in complex layout,
+// which commit records in record 0.
+#include "drivers/real/dft_cce_2d.h"
 #include "services/bvr_builds_decl.h"
 
 // In place: (record 0, data at the input offset, number of transforms,
@@ -55,12 +58,6 @@ BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_forward_s)
 BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_backward_s)
 BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_forward_d)
 BVR_DECLARE_REAL_DRIVER_3D(dft_driver_3d_backward_d)
-// The two-dimensional transforms of conjugate-even data in complex layout;
-// commit records them in record 0, nothing dispatches to them.
-BVR_DECLARE_REAL_DRIVER_2D(dft_2d_forward_s_cce)
-BVR_DECLARE_REAL_DRIVER_2D(dft_2d_backward_s_cce)
-BVR_DECLARE_REAL_DRIVER_2D(dft_2d_forward_d_cce)
-BVR_DECLARE_REAL_DRIVER_2D(dft_2d_backward_d_cce)
 
 #undef BVR_DECLARE_REAL_DRIVER
 #undef BVR_DECLARE_REAL_DRIVER_OUT

@@ -175,6 +175,43 @@
 //   int commit_pow2_table_align
 // ---- end of commit section ----
 
+// ---- Large power-of-two descriptor tables (fft_pow2_desc_plan) ----
+// The table block that commit builds for the descriptor's own large
+// power-of-two kernels (large_pow2/pow2_desc_tables.h). Its size is
+// (3n/2 + commit_pow2_table_slack) x 8 bytes (single) or
+// (3n + commit_pow2_table_slack) x 8 (double); every region is addressed from
+// the kernel base, the block address rounded down to commit_pow2_table_align
+// plus commit_pow2_table_align. Offsets below are bytes from the base.
+// From order desc_group_from_* on the block holds the group layout: n/4 group
+// records (w^2u, w^u, w^3u), u = rev_(m-2)(record), at offset 0, 24 (single)
+// or 48 (double) bytes each, then pass pairs, the first two values of the
+// records 0, 1, ... (the orders below carry the short layouts of a later
+// kernel set and hold the header only).
+// Single precision: desc_const_row_c, a row of three constant vectors
+// (rho, cos(pi/8), -sin(pi/8), four copies each) at 6n, the pass pairs at
+// 6n + 64 and pass pair 0 replaced by four copies of rho; else the pass pairs
+// at 6n. desc_pass_shift_c: there are n >> shift pass pairs.
+// desc_n_in_record0_c: the first value of record 0 becomes (n, 0).
+// desc_block_pairs_c: the bit-reversal data at 8n is the block pair list
+// (else the three-part table).
+//   int desc_group_from_c
+//   bool desc_const_row_c
+//   int desc_pass_shift_c
+//   bool desc_n_in_record0_c
+//   bool desc_block_pairs_c
+// Double precision: n/1024 pass pairs at desc_pass_at_z x n bytes.
+// desc_n_in_record0_z: the first value of record 0 becomes (n, 0);
+// desc_rho_in_record0_z: its third value becomes (rho, rho).
+// desc_working_list_z: the builder's working list (entry k = w^rev_(m-2)(k))
+// lies at 12n, under the pass pairs. desc_block_pairs_z: the bit-reversal
+// data at 16n is the block pair list (else the double three-part table).
+//   int desc_group_from_z
+//   bool desc_n_in_record0_z
+//   bool desc_rho_in_record0_z
+//   int desc_pass_at_z
+//   bool desc_working_list_z
+//   bool desc_block_pairs_z
+
 // ---- Ordered mixed-radix transforms ----
 // The plan builder moves a leading 4 (else a second 4, else a leading lone
 // 2) to the end of an ordered plan, so that the first pass has radix 4 or 2

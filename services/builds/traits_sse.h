@@ -86,6 +86,19 @@ struct build_traits {
   static constexpr int commit_pow2_table_slack = 32;
   static constexpr int commit_pow2_table_align = 32;
 
+  // ---- Large power-of-two descriptor tables (fft_pow2_desc_plan) ----
+  static constexpr int desc_group_from_c = 16;
+  static constexpr bool desc_const_row_c = true;
+  static constexpr int desc_pass_shift_c = 10;
+  static constexpr bool desc_n_in_record0_c = false;
+  static constexpr bool desc_block_pairs_c = false;
+  static constexpr int desc_group_from_z = 10;
+  static constexpr bool desc_n_in_record0_z = true;
+  static constexpr bool desc_rho_in_record0_z = false;
+  static constexpr int desc_pass_at_z = 20;
+  static constexpr bool desc_working_list_z = false;
+  static constexpr bool desc_block_pairs_z = false;
+
   // ---- Ordered mixed-radix transforms ----
   static constexpr bool mixed_factor_swap = false;
   static constexpr bool mixed_vector_layouts = false;

@@ -86,6 +86,19 @@ struct build_traits {
   static constexpr int commit_pow2_table_slack = 64;
   static constexpr int commit_pow2_table_align = 64;
 
+  // ---- Large power-of-two descriptor tables (fft_pow2_desc_plan) ----
+  static constexpr int desc_group_from_c = 15;
+  static constexpr bool desc_const_row_c = true;
+  static constexpr int desc_pass_shift_c = 10;
+  static constexpr bool desc_n_in_record0_c = false;
+  static constexpr bool desc_block_pairs_c = true;
+  static constexpr int desc_group_from_z = 14;
+  static constexpr bool desc_n_in_record0_z = true;
+  static constexpr bool desc_rho_in_record0_z = true;
+  static constexpr int desc_pass_at_z = 12;
+  static constexpr bool desc_working_list_z = true;
+  static constexpr bool desc_block_pairs_z = true;
+
   // ---- Ordered mixed-radix transforms ----
   static constexpr bool mixed_factor_swap = true;
   static constexpr bool mixed_vector_layouts = true;

@@ -119,67 +119,25 @@ struct lp_kernels {
   }
 };
 
-#elif BVR_BUILD_IS_SSE
-
-// SSE build: groups of 32768 points; the forward kernels do not scale (the
-// callback does, after them), the backward whole-vector stages do; pass
-// pairs at 6n + 64 bytes; the bit reversal from the three-part table.
-struct lp_kernels {
-  static constexpr bool forward_scale_after = true;
-  static const float* pairs(const lp_call& c) { return region(c.constants, 64); }
-  static void fwd_whole(const lp_call& c, const int32_t* w, const int32_t* e) {
-    // The kernel takes the pass pairs a second time and does not read them.
-    BVR_SFX(fft_pow2_fwd_pass32768_c)(c.v, &c.n, pairs(c), w, e, pairs(c));
-  }
-  static void fwd_group(const lp_call& c, float* g, const int32_t* len, const int32_t* w, const int32_t* e,
-                        const int32_t* k) {
-    if (*k == 0) {
-      BVR_SFX(fft_pow2_fwd_pass512_first_c)(g, len, pairs(c), w, e);
-    } else {
-      BVR_SFX(fft_pow2_fwd_pass512_c)(g, len, pairs(c), w, e, k);
-    }
-  }
-  static void fwd_block(const lp_call& c, float* b, const int32_t* len, const int32_t* e, const int32_t* j) {
-    if (*j == 0) {
-      BVR_SFX(fft_pow2_fwd_block512_first_c)(b, len, c.base, c.constants, e);
-    } else {
-      BVR_SFX(fft_pow2_fwd_block512_c)(b, len, c.base, e, j);
-    }
-  }
-  static void bwd_block(const lp_call& c, float* b, const int32_t* len, const int32_t* e, const int32_t* j) {
-    if (*j == 0) {
-      BVR_SFX(fft_pow2_bwd_block512_first_c)(b, len, c.base, c.constants, e);
-    } else {
-      BVR_SFX(fft_pow2_bwd_block512_c)(b, len, c.base, e, j);
-    }
-  }
-  static void bwd_group(const lp_call& c, float* g, const int32_t* len, const int32_t* w, const int32_t* e,
-                        const int32_t* k) {
-    if (*k == 0) {
-      BVR_SFX(fft_pow2_bwd_pass512_first_c)(g, len, pairs(c), w, e);
-    } else {
-      BVR_SFX(fft_pow2_bwd_pass512_c)(g, len, pairs(c), w, e, k);
-    }
-  }
-  static void bwd_whole(const lp_call& c, const int32_t* len, const int32_t* w, const int32_t* e) {
-    BVR_SFX(fft_pow2_bwd_pass32768_c)(c.v, len, pairs(c), w, e, c.scale);
-  }
-  static void bitrev(const lp_call& c, bool) {
-    const int32_t unit = 1;
-    BVR_SFX(fft_pow2_bitrev_c)(c.v, &c.n, &unit, c.base);
-  }
-};
-
 #else
 
-// SSE2, SSE3 and SSSE3 builds: one kernel family, the whole-vector stages
-// scaling (forward first, backward last); pass pairs at 6n + 64 bytes; the
-// bit reversal from the block pair list.
+// SSE, SSE2, SSE3 and SSSE3 builds: one family of group and block kernels
+// (the SSE build's groups span 32768 points), pass pairs at 6n + 64 bytes.
+// The SSE2, SSE3 and SSSE3 whole-vector stages scale (forward first,
+// backward last) and their bit reversal reads the block pair list; the SSE
+// build's forward kernels do not scale (the callback does, after them), its
+// backward whole-vector stages do, and its bit reversal reads the three-part
+// table.
 struct lp_kernels {
-  static constexpr bool forward_scale_after = false;
+  static constexpr bool forward_scale_after = BVR_BUILD_IS_SSE;
   static const float* pairs(const lp_call& c) { return region(c.constants, 64); }
   static void fwd_whole(const lp_call& c, const int32_t* w, const int32_t* e) {
+#if BVR_BUILD_IS_SSE
+    // The kernel takes the pass pairs a second time and does not read them.
+    BVR_SFX(fft_pow2_fwd_pass32768_c)(c.v, &c.n, pairs(c), w, e, pairs(c));
+#else
     BVR_SFX(fft_pow2_fwd_pass16384_c)(c.v, &c.n, pairs(c), w, e, c.scale);
+#endif
   }
   static void fwd_group(const lp_call& c, float* g, const int32_t* len, const int32_t* w, const int32_t* e,
                         const int32_t* k) {
@@ -212,11 +170,19 @@ struct lp_kernels {
     }
   }
   static void bwd_whole(const lp_call& c, const int32_t* len, const int32_t* w, const int32_t* e) {
+#if BVR_BUILD_IS_SSE
+    BVR_SFX(fft_pow2_bwd_pass32768_c)(c.v, len, pairs(c), w, e, c.scale);
+#else
     BVR_SFX(fft_pow2_bwd_pass16384_c)(c.v, len, pairs(c), w, e, c.scale);
+#endif
   }
   static void bitrev(const lp_call& c, bool) {
     const int32_t unit = 1;
+#if BVR_BUILD_IS_SSE
+    BVR_SFX(fft_pow2_bitrev_c)(c.v, &c.n, &unit, c.base);
+#else
     BVR_SFX(fft_pow2_bitrev_large_c)(c.v, &c.n, &unit, c.base);
+#endif
   }
 };
 

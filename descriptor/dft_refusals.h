@@ -10,10 +10,6 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Conjugate-even drivers (in-place real transforms with conjugate-even data
-  // in complex layout): the driver bodies of every build refuse
-  // (drivers/real/dft_driver_stubs.cpp).
-  static constexpr bool real_cce_drivers = true;
   // Large power-of-two kernels in scrambled order, single precision above
   // 32768 (also the later dimensions of real single transforms): the single
   // table planner refuses once the block's size has been checked

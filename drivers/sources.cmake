@@ -10,11 +10,12 @@ list(APPEND BVR_BUILD_SOURCES
   drivers/complex/dft_driver_out.cpp
   drivers/real/dft_cce_cols.cpp
   drivers/real/dft_cce_md.cpp
+  drivers/real/dft_driver_cce_backward.cpp
+  drivers/real/dft_driver_cce_forward.cpp
   drivers/real/dft_driver_real_2d.cpp
   drivers/real/dft_driver_real_3d.cpp
   drivers/real/dft_driver_real_inplace.cpp
   drivers/real/dft_driver_real_out.cpp
-  drivers/real/dft_driver_stubs.cpp
   drivers/real/dft_cce_2d.cpp
   drivers/real/dft_cce_2d_cols.cpp
 )

@@ -71,6 +71,28 @@ inline const real_oracle& oracle_of(int32_t n) {
   return o;
 }
 
+// The full complex spectrum X of real data x (dimension 0 fastest), computed
+// one dimension at a time with the long-double reference.
+inline std::vector<cld> spectrum(const std::vector<int32_t>& n, const std::vector<long double>& x) {
+  std::vector<cld> X(x.begin(), x.end());
+  int64_t inner = 1;
+  const int64_t total = static_cast<int64_t>(x.size());
+  for (const int32_t len : n) {
+    const int64_t outer = total / (inner * len);
+    std::vector<cld> line(static_cast<std::size_t>(len));
+    for (int64_t o = 0; o < outer; ++o) {
+      for (int64_t i = 0; i < inner; ++i) {
+        const int64_t base = o * inner * len + i;
+        for (int32_t j = 0; j < len; ++j) line[static_cast<std::size_t>(j)] = X[static_cast<std::size_t>(base + j * inner)];
+        const std::vector<cld> L = bvr_test::reference_dft(line, -1);
+        for (int32_t j = 0; j < len; ++j) X[static_cast<std::size_t>(base + j * inner)] = L[static_cast<std::size_t>(j)];
+      }
+    }
+    inner *= len;
+  }
+  return X;
+}
+
 // The compute exports of a precision.
 template <class Real>
 struct entries {

@@ -31,6 +31,7 @@ using bvr_test::cld;
 using bvr_test::layout;
 using road_real::exports_of;
 using road_real::set_layout;
+using road_real::spectrum;
 using road_test::descriptor;
 
 #ifdef BVR_ROAD_REAL_MULTI_QUICK
@@ -70,28 +71,6 @@ struct place {
   bool has_value;
   long double value;
 };
-
-// The full complex spectrum X of real data x (dimension 0 fastest), computed
-// one dimension at a time with the long-double reference.
-std::vector<cld> spectrum(const std::vector<int32_t>& n, const std::vector<long double>& x) {
-  std::vector<cld> X(x.begin(), x.end());
-  int64_t inner = 1;
-  const int64_t total = static_cast<int64_t>(x.size());
-  for (const int32_t len : n) {
-    const int64_t outer = total / (inner * len);
-    std::vector<cld> line(static_cast<std::size_t>(len));
-    for (int64_t o = 0; o < outer; ++o) {
-      for (int64_t i = 0; i < inner; ++i) {
-        const int64_t base = o * inner * len + i;
-        for (int32_t j = 0; j < len; ++j) line[static_cast<std::size_t>(j)] = X[static_cast<std::size_t>(base + j * inner)];
-        const std::vector<cld> L = bvr_test::reference_dft(line, -1);
-        for (int32_t j = 0; j < len; ++j) X[static_cast<std::size_t>(base + j * inner)] = L[static_cast<std::size_t>(j)];
-      }
-    }
-    inner *= len;
-  }
-  return X;
-}
 
 // The real side: element (j0, j1, j2) at sum j_k s_k.
 std::vector<place> real_places(const problem& p, const std::vector<int32_t>& s, const std::vector<long double>& x) {
@@ -433,22 +412,52 @@ TEST(RoadRealMulti, TwoDimensionsOnTheLargeRoad) {
     }
 }
 
-// In-place calls with conjugate-even data in complex storage belong to the
-// conjugate-even drivers, which this version does not provide: 6, and the
-// data untouched.
-TEST(RoadRealMulti, InPlaceComplexStorageStillRefuses) {
+// In-place calls with conjugate-even data in complex storage go to the
+// conjugate-even drivers: two transforms 200 reals apart on the real side
+// and 200 complex values apart on the conjugate-even side, rows n0 elements
+// apart on either side, forward against the reference, then back to the
+// input times the number of points (the backward input is the
+// conjugate-even side, at the same distances and strides).
+TEST(RoadRealMulti, InPlaceComplexStorageComputes) {
   for (const std::vector<int32_t>& n : {std::vector<int32_t>{8, 6}, std::vector<int32_t>{16}}) {
     SCOPED_TRACE(n.size());
+    const int32_t n0 = n[0];
+    const int32_t h = n0 / 2 + 1;
+    const int32_t n1 = n.size() == 2 ? n[1] : 1;
+    const int64_t points = int64_t{n0} * n1;
     descriptor d(DFTI_DOUBLE, DFTI_REAL, n);
     ASSERT_EQ(d.status, 0);
     set_layout(d, layout::cce);
     ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, 2), 0);
     ASSERT_EQ(d.set_int(DFTI_INPUT_DISTANCE, 200), 0);
     ASSERT_EQ(d.set_int(DFTI_OUTPUT_DISTANCE, 200), 0);
-    std::vector<double> data(400, 0.25);
-    const std::vector<double> copy = data;
-    road_test::expect_unimplemented(d, false, [&] { return dfti_compute_forward_d(&d.h, data.data()); });
-    EXPECT_EQ(data, copy);
+    if (n.size() == 2) {
+      ASSERT_EQ(d.set_vec(DFTI_INPUT_STRIDES, {0, 1, n0}), 0);
+      ASSERT_EQ(d.set_vec(DFTI_OUTPUT_STRIDES, {0, 1, n0}), 0);
+    }
+    ASSERT_EQ(d.commit(), 0);
+    std::vector<double> data(static_cast<std::size_t>(2 * (200 + n0 * (n1 - 1) + h)) + 2, 0.25);
+    std::vector<std::vector<long double>> x(2);
+    for (int32_t t = 0; t < 2; ++t) {
+      x[t] = bvr_test::random_real(static_cast<std::size_t>(points), 90u + static_cast<unsigned>(t));
+      for (long double& v : x[t]) v = static_cast<double>(v);
+      for (int64_t j = 0; j < points; ++j) data[static_cast<std::size_t>(200 * t + j)] = static_cast<double>(x[t][j]);
+    }
+    ASSERT_EQ(dfti_compute_forward_d(&d.h, data.data()), 0);
+    for (int32_t t = 0; t < 2; ++t) {
+      const std::vector<cld> X = spectrum(n, x[t]);
+      for (int32_t k1 = 0; k1 < n1; ++k1)
+        for (int32_t k0 = 0; k0 < h; ++k0) {
+          const cld want = X[static_cast<std::size_t>(k1 * n0 + k0)];
+          const std::size_t at = static_cast<std::size_t>(2 * (200 * t + k1 * n0 + k0));
+          EXPECT_NEAR(data[at], static_cast<double>(want.real()), 1e-12 * points);
+          EXPECT_NEAR(data[at + 1], static_cast<double>(want.imag()), 1e-12 * points);
+        }
+    }
+    ASSERT_EQ(dfti_compute_backward_d(&d.h, data.data()), 0);
+    for (int32_t t = 0; t < 2; ++t)
+      for (int64_t j = 0; j < points; ++j)
+        EXPECT_NEAR(data[static_cast<std::size_t>(200 * t + j)], static_cast<double>(x[t][j]) * points, 1e-12 * points);
   }
 }
 

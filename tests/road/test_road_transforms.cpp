@@ -171,21 +171,14 @@ struct refused_case {
   int32_t stride;      // stride of dimension 0
   int32_t ordering;
   bool at_commit;  // refused at commit (else at compute)
-  bool complex_storage = false;  // conjugate-even data in complex layout
 };
 
 TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
   std::vector<refused_case> cases = {
       // The large power-of-two road, double precision.
       {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
-      // Real transforms: three dimensions in real layout, and what the real
-      // multi-transform drivers compute.
+      // Real transforms: three dimensions in real layout.
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
-      {"real two dimensions, complex storage, single", DFTI_SINGLE, DFTI_REAL, {128, 128}, 1, 1, DFTI_ORDERED, false,
-       true},
-      // In place with complex storage: the conjugate-even drivers.
-      {"real two dimensions, complex storage", DFTI_DOUBLE, DFTI_REAL, {8, 6}, 1, 1, DFTI_ORDERED, false, true},
-      {"real, two transforms, complex storage", DFTI_SINGLE, DFTI_REAL, {8}, 2, 1, DFTI_ORDERED, false, true},
   };
   if (bvr::dft_refusals::large_pow2_c) {
     cases.push_back({"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true});
@@ -196,9 +189,6 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
     ASSERT_EQ(d.status, 0);
     ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, c.transforms), 0);
     ASSERT_EQ(d.set_int(DFTI_ORDERING, c.ordering), 0);
-    if (c.complex_storage) {
-      ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
-    }
     if (c.stride != 1) {
       std::vector<int32_t> strides(c.lengths.size() + 1, 1);
       strides[0] = 0;
@@ -222,6 +212,59 @@ TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
     };
     road_test::expect_unimplemented(d, c.at_commit, compute);
     EXPECT_EQ(data, copy);
+  }
+}
+
+// Real transforms in place with complex storage of the conjugate-even data
+// (once refused): a constant input of every transform, in the packed
+// in-place layout, gives the constant times the number of points at
+// frequency 0 and zeros elsewhere, in every transform.
+struct cce_computed_case {
+  const char* what;
+  int32_t precision;
+  std::vector<int32_t> lengths;
+  int32_t transforms;
+};
+
+TEST(RoadTransforms, RealInPlaceComplexStorageComputes) {
+  const std::vector<cce_computed_case> cases = {
+      {"real, two transforms, complex storage", DFTI_SINGLE, {8}, 2},
+      {"real two dimensions, complex storage, single", DFTI_SINGLE, {128, 128}, 1},
+      {"real two dimensions, complex storage", DFTI_DOUBLE, {8, 6}, 1},
+  };
+  for (const cce_computed_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    descriptor d(c.precision, DFTI_REAL, c.lengths);
+    ASSERT_EQ(d.status, 0);
+    ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
+    ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, c.transforms), 0);
+    // Packed rows of 2h reals: dimension 1 twice as far apart on the real
+    // side, transforms 2T reals or T complex values apart.
+    const int32_t h = c.lengths[0] / 2 + 1;
+    int64_t points = 1;
+    int32_t half = h;  // T
+    std::vector<int32_t> real_strides{0, 1}, ce_strides{0, 1};
+    for (std::size_t k = 1; k < c.lengths.size(); ++k) {
+      real_strides.push_back(2 * half);
+      ce_strides.push_back(half);
+      half *= c.lengths[k];
+    }
+    for (const int32_t n : c.lengths) points *= n;
+    ASSERT_EQ(d.set_vec(DFTI_INPUT_STRIDES, real_strides), 0);
+    ASSERT_EQ(d.set_vec(DFTI_OUTPUT_STRIDES, ce_strides), 0);
+    ASSERT_EQ(d.set_int(DFTI_INPUT_DISTANCE, 2 * half), 0);
+    ASSERT_EQ(d.set_int(DFTI_OUTPUT_DISTANCE, half), 0);
+    ASSERT_EQ(d.commit(), 0);
+    const int64_t reals = int64_t{2} * half * c.transforms;
+    const bool single = c.precision == DFTI_SINGLE;
+    std::vector<double> data(static_cast<std::size_t>(reals), 0.25);
+    std::vector<float> data_s(static_cast<std::size_t>(reals), 0.25f);
+    ASSERT_EQ(single ? dfti_compute_forward_s(&d.h, data_s.data()) : dfti_compute_forward_d(&d.h, data.data()), 0);
+    for (int64_t i = 0; i < reals; ++i) {
+      const double got = single ? data_s[static_cast<std::size_t>(i)] : data[static_cast<std::size_t>(i)];
+      const double want = i % (2 * half) == 0 ? 0.25 * static_cast<double>(points) : 0.0;
+      EXPECT_NEAR(got, want, 1e-4 * static_cast<double>(points)) << "real " << i;
+    }
   }
 }
 

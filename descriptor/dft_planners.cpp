@@ -210,10 +210,9 @@ int32_t plan_table(dft_descriptor_rec* cur, dft_descriptor_rec* record0, bool si
   if (bytes > std::numeric_limits<int32_t>::max()) {
     return fail_plan(record0, DFTI_MEMORY_ERROR);
   }
-  // The double kernels are not part of this version, nor, until every build
-  // has them, the single ones.
+  // The double kernels are not part of this version.
   static_assert(dft_refusals::large_pow2_z, "large double kernels present: build their table block here");
-  if (!single || dft_refusals::large_pow2_c) {
+  if (!single) {
     return fail_plan(record0, DFTI_UNIMPLEMENTED);
   }
   void* const block = serv_malloc(static_cast<uint32_t>(bytes), 0);

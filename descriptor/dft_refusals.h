@@ -10,15 +10,10 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Large power-of-two kernels in scrambled order, single precision above
-  // 32768 (also the later dimensions of real single transforms): the single
-  // table planner refuses once the block's size has been checked
-  // (descriptor/dft_planners.cpp), until the kernels of every build are part
-  // of the library; commit binds the compute callbacks
-  // (large_pow2/dft_pow2_compute.h) all the same.
-  static constexpr bool large_pow2_c = true;
-  // The same for double precision above 8192: the double table planner
-  // refuses.
+  // Large power-of-two kernels in scrambled order, double precision above
+  // 8192: the double table planner refuses once the block's size has been
+  // checked (descriptor/dft_planners.cpp), so commit binds nothing on that
+  // road. (The single-precision kernels are in large_pow2/.)
   static constexpr bool large_pow2_z = true;
 };
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "descriptor/dft_refusals.h"
 #include "road_support.h"
 #include "tests/support/oracle.h"
 
@@ -80,11 +79,6 @@ void run_request(int32_t n, const request& q, bool forward) {
   ASSERT_EQ(d.set_double(forward ? DFTI_FORWARD_SCALE : DFTI_BACKWARD_SCALE, scale), 0);
   if (!q.in_place) {
     ASSERT_EQ(d.set_int(DFTI_PLACEMENT, DFTI_NOT_INPLACE), 0);
-  }
-  if (bvr::dft_refusals::large_pow2_c) {
-    // Until every build has the kernels, the large road is refused.
-    EXPECT_EQ(d.commit(), DFTI_UNIMPLEMENTED);
-    return;
   }
   ASSERT_EQ(d.commit(), 0);
 
@@ -159,10 +153,6 @@ TEST(RoadLargePow2, RoundTripsReturnTheInput) {
       ASSERT_EQ(d.set_int(DFTI_ORDERING, DFTI_BACKWARD_SCRAMBLED), 0);
       if (normalised) {
         ASSERT_EQ(d.set_double(DFTI_BACKWARD_SCALE, 1.0 / n), 0);
-      }
-      if (bvr::dft_refusals::large_pow2_c) {
-        EXPECT_EQ(d.commit(), DFTI_UNIMPLEMENTED);
-        continue;
       }
       ASSERT_EQ(d.commit(), 0);
       const bvr_test::oracle_case& o = bvr_test::cached_oracle(static_cast<std::size_t>(n), 50u);

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "descriptor/dft_refusals.h"
 #include "road_real_support.h"
 #include "road_support.h"
 #include "tests/support/oracle.h"
@@ -400,7 +399,6 @@ TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
 // that dimension to the descriptor's large kernels, whose results the bit
 // reversal puts into natural order.
 TEST(RoadRealMulti, TwoDimensionsOnTheLargeRoad) {
-  if (bvr::dft_refusals::large_pow2_c) GTEST_SKIP() << "the large kernels are refused in this version";
   std::vector<std::vector<int32_t>> sizes = {{8, 65536}};
   if (!quick) sizes.push_back({4, 131072});
   for (const layout f : {layout::ccs, layout::perm})

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "descriptor/dft_refusals.h"
 #include "road_support.h"
 #include "tests/support/oracle.h"
 
@@ -174,15 +173,12 @@ struct refused_case {
 };
 
 TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
-  std::vector<refused_case> cases = {
+  const std::vector<refused_case> cases = {
       // The large power-of-two road, double precision.
       {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
       // Real transforms: three dimensions in real layout.
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
   };
-  if (bvr::dft_refusals::large_pow2_c) {
-    cases.push_back({"large single", DFTI_SINGLE, DFTI_COMPLEX, {65536}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true});
-  }
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.what);
     descriptor d(c.precision, c.domain, c.lengths);

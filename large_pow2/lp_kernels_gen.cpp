@@ -19,8 +19,6 @@ BVR_BEGIN
 namespace {
 
 using namespace lp_scalar;
-constexpr ptrdiff_t record_floats = record_reals;
-constexpr ptrdiff_t pair_floats = pair_reals;
 
 // Debug checks of the table block. The generic block's group record 0 begins
 // with (n, 0): a block kernel's range must lie inside the length the block
@@ -30,28 +28,15 @@ constexpr ptrdiff_t pair_floats = pair_reals;
   return records[1] == 0.0f && n >= 32768.0f && static_cast<double>(n_range) * static_cast<double>(g0 + 1) <= n;
 }
 
-// Pass pair 1 of every block is (-i, rho(1 - i)); a pass handed another
-// region fails this.
-[[maybe_unused]] bool pairs_look_valid(const float* pairs) {
-  return std::fabs(pairs[pair_floats]) < 1e-6f && std::fabs(pairs[pair_floats + 1] + 1.0f) < 1e-6f &&
-         std::fabs(pairs[pair_floats + 2] - 0.70710678f) < 1e-6f;
-}
-
-// Whether a pass kernel of this shape reads any pass pair (group 0 alone
-// reads none).
-[[maybe_unused]] bool reads_pairs(int levels, ptrdiff_t g0) { return g0 != 0 || levels >= 3; }
-
 }  // namespace
 
 void fft_pow2_fwd_pass16384_c_gen(float* data, const int32_t* length, const float* pairs, const int32_t* strip,
                                   const int32_t* levels) {
-  assert(!reads_pairs(*levels, 0) || pairs_look_valid(pairs));
   fwd_passes(data, *length, pairs, *strip, *levels, 0, true);
 }
 
 void fft_pow2_fwd_pass_group_c_gen(float* start, const int32_t* length, const float* pairs, const int32_t* strip,
                                    const int32_t* levels, const int32_t* group) {
-  assert(!reads_pairs(*levels, *group) || pairs_look_valid(pairs));
   fwd_passes(start, *length, pairs, *strip, *levels, *group, false);
 }
 
@@ -81,13 +66,11 @@ void fft_pow2_bwd_block1024_c_gen(float* start, [[maybe_unused]] const int32_t* 
 
 void fft_pow2_bwd_passes_c_gen(float* data, const int32_t* span, const float* pairs, const int32_t* strip,
                                const int32_t* levels) {
-  assert(!reads_pairs(*levels, 0) || pairs_look_valid(pairs));
   bwd_passes(data, ptrdiff_t{*span} << *levels, pairs, *strip, *levels, 0);
 }
 
 void fft_pow2_bwd_pass_group_c_gen(float* start, const int32_t* span, const float* pairs, const int32_t* strip,
                                    const int32_t* levels, const int32_t* group) {
-  assert(!reads_pairs(*levels, *group) || pairs_look_valid(pairs));
   bwd_passes(start, ptrdiff_t{*span} << *levels, pairs, *strip, *levels, *group);
 }
 

@@ -18,9 +18,12 @@
 // the real part of the second value of record or pair 1.
 #pragma once
 
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "services/bvr_build.h"
 
@@ -233,6 +236,19 @@ void widest_radix2(Real* x, ptrdiff_t h, ptrdiff_t g0, const Real* table, ptrdif
   }
 }
 
+// Debug check of a pass kernel's table region: pass pair 1 of every block is
+// (-i, rho(1 - i)), which no other region of the block holds there. A pass on
+// group 0 with fewer than three levels reads no pair and checks nothing.
+template <class Real>
+[[maybe_unused]] bool pairs_look_valid(const Real* pairs, int levels, ptrdiff_t g0) {
+  if (g0 == 0 && levels < 3) return true;
+  const Real tol = 8 * std::numeric_limits<Real>::epsilon();
+  const Real rho = static_cast<Real>(0.707106781186547524400844362104849039L);
+  const Real* p = pairs + pair_reals;
+  return std::fabs(p[0]) < tol && std::fabs(p[1] + Real(1)) < tol && std::fabs(p[2] - rho) < tol &&
+         std::fabs(p[3] + rho) < tol;
+}
+
 // The radix-4 steps whose outer level lies `depth` levels below the widest
 // level of a range of n_range elements: 2^depth groups, global numbers
 // g0 * 2^depth + ..., each over 4 hq elements.
@@ -244,10 +260,12 @@ void steps_at_depth(Real* v, ptrdiff_t n_range, int depth, ptrdiff_t g0, Step st
 }
 
 // Forward pass levels: e levels of n_range elements, group g0 of the widest;
-// an odd e starts with a radix-2 level. Never scaled.
+// an odd e starts with a radix-2 level. Never scaled. Debug builds check the
+// pass pairs.
 template <class Real>
 void fwd_passes(Real* v, ptrdiff_t n_range, const Real* pairs, ptrdiff_t strip, int levels, ptrdiff_t g0,
                 bool rho_group1) {
+  assert(pairs_look_valid(pairs, levels, g0) && "pass handed no pass pairs of a table block");
   int depth = 0;
   if (levels & 1) {
     widest_radix2<true, false>(v, n_range / 2, g0, pairs, pair_reals, Real(1));
@@ -264,6 +282,7 @@ void fwd_passes(Real* v, ptrdiff_t n_range, const Real* pairs, ptrdiff_t strip, 
 // radix-2 level.
 template <class Real>
 void bwd_passes(Real* v, ptrdiff_t n_range, const Real* pairs, ptrdiff_t strip, int levels, ptrdiff_t g0) {
+  assert(pairs_look_valid(pairs, levels, g0) && "pass handed no pass pairs of a table block");
   for (int depth = levels - 2; depth >= (levels & 1); depth -= 2) {
     steps_at_depth(v, n_range, depth, g0, [&](Real* x, ptrdiff_t hq, ptrdiff_t group) {
       pass_step<false>(x, hq, strip, pairs, group, false);

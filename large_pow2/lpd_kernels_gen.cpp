@@ -5,7 +5,6 @@
 #include "large_pow2/lpd_kernels_gen.h"
 
 #include <cassert>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,18 +39,6 @@ using namespace lp_scalar;
   return n >= 1024.0 && static_cast<double>(n_range) * static_cast<double>(g0 + 1) <= n;
 }
 
-// Pass pair 1 of every block is (-i, rho(1 - i)); a pass handed another
-// region fails this.
-[[maybe_unused]] bool pairs_look_valid(const double* pairs) {
-  return pairs[pair_reals] == 0.0 && pairs[pair_reals + 1] == -1.0 &&
-         std::fabs(pairs[pair_reals + 2] - 0.70710678118654752) < 1e-15 &&
-         std::fabs(pairs[pair_reals + 3] + 0.70710678118654752) < 1e-15;
-}
-
-// Whether a pass kernel of this shape reads any pass pair (group 0 alone
-// reads none below three levels).
-[[maybe_unused]] bool reads_pairs(int levels, ptrdiff_t g0) { return g0 != 0 || levels >= 3; }
-
 }  // namespace
 
 void fft_pow2_fwd_block512_first_z_gen(double* data, [[maybe_unused]] const int32_t* length, const double* base,
@@ -80,25 +67,21 @@ void fft_pow2_bwd_block512_z_gen(double* start, [[maybe_unused]] const int32_t* 
 
 void fft_pow2_fwd_pass_z_gen(double* data, const int32_t* range, const double* pairs, const int32_t* strip,
                              const int32_t* levels) {
-  assert(!reads_pairs(*levels, 0) || pairs_look_valid(pairs));
   fwd_passes(data, *range, pairs, *strip, *levels, 0, true);
 }
 
 void fft_pow2_fwd_pass512_z_gen(double* start, const int32_t* range, const double* pairs, const int32_t* strip,
                                 const int32_t* levels, const int32_t* group) {
-  assert(!reads_pairs(*levels, *group) || pairs_look_valid(pairs));
   fwd_passes(start, *range, pairs, *strip, *levels, *group, false);
 }
 
 void fft_pow2_bwd_pass_z_gen(double* data, const int32_t* span, const double* pairs, const int32_t* strip,
                              const int32_t* levels) {
-  assert(!reads_pairs(*levels, 0) || pairs_look_valid(pairs));
   bwd_passes(data, ptrdiff_t{*span} << *levels, pairs, *strip, *levels, 0);
 }
 
 void fft_pow2_bwd_pass512_z_gen(double* start, const int32_t* span, const double* pairs, const int32_t* strip,
                                 const int32_t* levels, const int32_t* group) {
-  assert(!reads_pairs(*levels, *group) || pairs_look_valid(pairs));
   bwd_passes(start, ptrdiff_t{*span} << *levels, pairs, *strip, *levels, *group);
 }
 

@@ -1,0 +1,248 @@
+// The SSE build's double-precision kernels of the large power-of-two block
+// path, run in the order the build's compute functions run them, against the
+// long-double reference: forward output in scrambled order, backward input in
+// scrambled order, the scale applied once, both vector alignments and table
+// block positions, nothing written outside the vector or into the table block;
+// and the bit reversal against a brute-force permutation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "large_pow2/lpd_kernels_sse.h"
+#include "large_pow2/pow2_desc_tables.h"
+#include "services/serv_cpu.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+using bvr_test::cld;
+namespace k = bvr::sse;
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+std::size_t rev(std::size_t v, int bits) {
+  std::size_t r = 0;
+  for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1) << (bits - 1 - i);
+  return r;
+}
+
+// The SSE build's double table block of order L, filled by the build's own
+// builder, its start shift bytes above a 32-byte boundary (shift 0: the base
+// still lies 32 bytes up).
+struct table_block {
+  std::vector<unsigned char> bytes;
+  const double* base;
+  const double* pairs;
+
+  table_block(int32_t order, std::size_t shift) {
+    bytes.assign(static_cast<std::size_t>(k::fft_pow2_desc_bytes_z_sse(order)) + 64, 0xCD);
+    const auto raw = reinterpret_cast<std::uintptr_t>(bytes.data());
+    unsigned char* block = bytes.data() + (((raw + 31) & ~std::uintptr_t{31}) - raw) + shift;
+    k::fft_pow2_twiddles_z_sse(&order, block);
+    const unsigned char* b = k::fft_pow2_desc_base_sse(block);
+    base = reinterpret_cast<const double*>(b);
+    pairs = reinterpret_cast<const double*>(b + (std::size_t{20} << order));
+  }
+};
+
+// The forward kernels in the order of the forward compute function: natural
+// input, scrambled output scaled by s.
+void run_forward(double* x, int order, const table_block& tb, double s) {
+  const int32_t n = int32_t{1} << order, group = 8192, block = 512, strip = 128, group_levels = 4, block_levels = 9;
+  const int32_t first = order >= 14 ? order - 13 : order - 9;
+  const int32_t blocks0 = order >= 14 ? 16 : n / block;
+  k::fft_pow2_fwd_pass_z_sse(x, &n, tb.pairs, &strip, &first);
+  if (order >= 14) k::fft_pow2_fwd_pass_z_sse(x, &group, tb.pairs, &strip, &group_levels);
+  k::fft_pow2_fwd_block512_first_z_sse(x, &block, tb.base, &block_levels, &s);
+  for (int32_t j = 1; j < blocks0; ++j)
+    k::fft_pow2_fwd_block512_z_sse(x + 2 * 512 * j, &block, tb.base, &block_levels, &j, &s);
+  for (int32_t g = 1; order >= 14 && g < n / group; ++g) {
+    double* start = x + 2 * static_cast<std::ptrdiff_t>(group) * g;
+    k::fft_pow2_fwd_pass512_z_sse(start, &group, tb.pairs, &strip, &group_levels, &g);
+    for (int32_t i = 0; i < 16; ++i) {
+      const int32_t j = 16 * g + i;
+      k::fft_pow2_fwd_block512_z_sse(start + 2 * 512 * i, &block, tb.base, &block_levels, &j, &s);
+    }
+  }
+}
+
+// The backward kernels in the order of the backward compute function:
+// scrambled input, natural output scaled by s.
+void run_backward(double* x, int order, const table_block& tb, double s) {
+  const int32_t n = int32_t{1} << order, group = 8192, block = 512, strip = 128, group_levels = 4, block_levels = 9;
+  const int32_t first = order >= 14 ? 4 : order - 9, last = order - 13;
+  const int32_t blocks0 = order >= 14 ? 16 : n / block;
+  k::fft_pow2_bwd_block512_first_z_sse(x, &block, tb.base, &block_levels, &s);
+  for (int32_t j = 1; j < blocks0; ++j)
+    k::fft_pow2_bwd_block512_z_sse(x + 2 * 512 * j, &block, tb.base, &block_levels, &j, &s);
+  k::fft_pow2_bwd_pass_z_sse(x, &block, tb.pairs, &strip, &first);
+  if (order < 14) return;
+  for (int32_t g = 1; g < n / group; ++g) {
+    double* start = x + 2 * static_cast<std::ptrdiff_t>(group) * g;
+    for (int32_t i = 0; i < 16; ++i) {
+      const int32_t j = 16 * g + i;
+      k::fft_pow2_bwd_block512_z_sse(start + 2 * 512 * i, &block, tb.base, &block_levels, &j, &s);
+    }
+    k::fft_pow2_bwd_pass512_z_sse(start, &block, tb.pairs, &strip, &group_levels, &g);
+  }
+  k::fft_pow2_bwd_pass_z_sse(x, &group, tb.pairs, &strip, &last);
+}
+
+// The reference transform of x at the bins checked: every bin where the
+// long-double FFTW oracle is built in, else a spread of spot bins (the naive
+// transform of the whole vector is too slow for the emulated 32-bit runs).
+struct reference {
+  std::vector<std::size_t> bins;
+  std::vector<cld> want;
+  reference(const std::vector<cld>& x, int sign) {
+    const std::size_t n = x.size();
+#ifdef BVR_HAVE_FFTW
+    want = bvr_test::reference_dft(x, sign);
+    for (std::size_t b = 0; b < n; ++b) bins.push_back(b);
+#else
+    for (std::size_t b : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 4, n / 2 - 1, n / 2,
+                          n / 2 + 1, 3 * n / 4 + 5, n - 1})
+      bins.push_back(b);
+    for (std::size_t t = 0; t < 22; ++t) bins.push_back((t * 2654435761u + 12345u) % n);
+    std::vector<cld> roots(n);
+    for (std::size_t t = 0; t < n; ++t) {
+      const long double a = 2 * kPi * static_cast<long double>(t) / static_cast<long double>(n);
+      roots[t] = cld(std::cos(a), sign * std::sin(a));
+    }
+    for (std::size_t b : bins) {
+      cld acc = 0;
+      for (std::size_t j = 0; j < n; ++j) acc += x[j] * roots[(j * b) % n];
+      want.push_back(acc);
+    }
+#endif
+  }
+  // Relative RMS error of got(bin) against scale * want over the bins.
+  template <class Got>
+  long double error(Got got, long double scale) const {
+    long double num = 0, den = 0;
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+      const cld w = want[i] * scale, g = got(bins[i]);
+      num += std::norm(g - w);
+      den += std::norm(w);
+    }
+    return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
+  }
+};
+
+cld element(const double* v, std::size_t i) { return cld(v[2 * i], v[2 * i + 1]); }
+
+// Orders 14 and up are the ones the descriptor binds; 10 and 13 are the
+// one-group path of the same kernels.
+#ifdef BVR_LPD_QUICK
+const int kOrders[] = {14, 15};
+#else
+const int kOrders[] = {10, 13, 14, 15, 16, 17, 18, 19, 20};
+#endif
+
+bool sse_runs() { return bvr::serv_cpu_level_from_cpuid() >= 1; }
+
+// Forward path: position p holds s X[rev_L(p)]; the vector 8 bytes off a
+// 16-byte boundary and a table block on or off a 32-byte boundary give the
+// same bits; no write outside the vector or into the table block.
+TEST(LpdSse, ForwardPathGivesScaledScrambledTransform) {
+  if (!sse_runs()) GTEST_SKIP() << "needs SSE";
+  for (const int order : kOrders) {
+    SCOPED_TRACE(order);
+    const std::size_t n = std::size_t{1} << order;
+    const std::vector<cld> x = bvr_test::random_complex(n, 31u + order);
+    const reference ref(x, -1);
+    const std::vector<double> in = bvr_test::to_interleaved<double>(x);
+    std::vector<double> first;
+    struct placement {
+      std::size_t vector_offset, table_shift;
+      double scale;
+    };
+    for (const placement c : {placement{0, 0, 1.0}, placement{8, 8, 1.0}, placement{0, 24, 0.5}}) {
+      const table_block tb(order, c.table_shift);
+      const std::vector<unsigned char> table_before = tb.bytes;
+      bvr_test::canary_buffer<double> buf(2 * n, 16, c.vector_offset);
+      std::copy(in.begin(), in.end(), buf.data());
+      run_forward(buf.data(), order, tb, c.scale);
+      const long double err = ref.error([&](std::size_t b) { return element(buf.data(), rev(b, order)); }, c.scale);
+      EXPECT_LT(err, bvr_test::accuracy_bound<double>(n)) << "offset " << c.vector_offset << " scale " << c.scale;
+      EXPECT_TRUE(buf.guards_intact()) << "offset " << c.vector_offset;
+      EXPECT_TRUE(tb.bytes == table_before) << "table block written";
+      if (c.scale != 1.0) continue;
+      if (first.empty())
+        first.assign(buf.data(), buf.data() + 2 * n);
+      else
+        EXPECT_EQ(0, std::memcmp(first.data(), buf.data(), 16 * n)) << "placement changed the result";
+    }
+  }
+}
+
+// Backward path from scrambled input, with the scale applied exactly once
+// (1, 0.5 and 0); then forward with 1/2 and backward with 2/n return the input.
+TEST(LpdSse, BackwardPathFromScrambledInput) {
+  if (!sse_runs()) GTEST_SKIP() << "needs SSE";
+  for (const int order : kOrders) {
+    SCOPED_TRACE(order);
+    const std::size_t n = std::size_t{1} << order;
+    const std::vector<cld> x = bvr_test::random_complex(n, 9u + order);
+    const reference ref(x, +1);
+    const table_block tb(order, 16);
+    const std::vector<unsigned char> table_before = tb.bytes;
+    const std::vector<double> natural = bvr_test::to_interleaved<double>(x);
+    for (const std::size_t offset : {0, 8}) {
+      for (const double s : {1.0, 0.5, 0.0}) {
+        bvr_test::canary_buffer<double> buf(2 * n, 16, offset);
+        for (std::size_t p = 0; p < n; ++p) std::memcpy(buf.data() + 2 * p, &natural[2 * rev(p, order)], 16);
+        run_backward(buf.data(), order, tb, s);
+        const long double err = ref.error([&](std::size_t b) { return element(buf.data(), b); }, s);
+        if (s == 0.0)
+          EXPECT_EQ(err, 0) << "scale 0";
+        else
+          EXPECT_LT(err, bvr_test::accuracy_bound<double>(n)) << "offset " << offset << " scale " << s;
+        EXPECT_TRUE(buf.guards_intact()) << "offset " << offset;
+      }
+    }
+    std::vector<double> v = natural;
+    run_forward(v.data(), order, tb, 0.5);
+    run_backward(v.data(), order, tb, 2.0 / static_cast<double>(n));
+    EXPECT_LT(bvr_test::rel_rms_error(v.data(), x), bvr_test::accuracy_bound<double>(n)) << "round trip";
+    EXPECT_TRUE(tb.bytes == table_before) << "table block written";
+  }
+}
+
+// The bit reversal moves element k to rev_L(k) and is its own inverse: the
+// fixed swaps up to 16 points (no table read) and the three-part table of
+// the block path's orders.
+TEST(LpdSse, BitReversalMatchesBruteForce) {
+  if (!sse_runs()) GTEST_SKIP() << "needs SSE";
+#ifdef BVR_LPD_QUICK
+  const int orders[] = {1, 2, 3, 4, 14, 15};
+#else
+  const int orders[] = {0, 1, 2, 3, 4, 10, 11, 14, 15, 16, 17};
+#endif
+  for (const int order : orders) {
+    SCOPED_TRACE(order);
+    const std::size_t n = std::size_t{1} << order;
+    const table_block tb(order < 10 ? 10 : order, 8);
+    bvr_test::canary_buffer<double> buf(2 * n, 16, 8);
+    for (std::size_t i = 0; i < 2 * n; ++i) buf.data()[i] = static_cast<double>(i);
+    const int32_t nn = static_cast<int32_t>(n);
+    k::fft_bitrev_large_z_sse(buf.data(), &nn, tb.base);
+    std::size_t wrong = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+      const std::size_t src = rev(p, order);
+      if (buf.data()[2 * p] != static_cast<double>(2 * src) ||
+          buf.data()[2 * p + 1] != static_cast<double>(2 * src + 1))
+        ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    k::fft_bitrev_large_z_sse(buf.data(), &nn, tb.base);
+    for (std::size_t i = 0; i < 2 * n; ++i) wrong += buf.data()[i] != static_cast<double>(i);
+    EXPECT_EQ(wrong, 0u) << "twice is not the identity";
+    EXPECT_TRUE(buf.guards_intact());
+  }
+}
+
+}  // namespace

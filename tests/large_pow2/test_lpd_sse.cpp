@@ -246,3 +246,25 @@ TEST(LpdSse, BitReversalMatchesBruteForce) {
 }
 
 }  // namespace
+
+#ifndef NDEBUG
+namespace {
+
+// Debug builds check the table block against the order the kernels are used
+// for, and the bit-reversal data against the format the permutation reads.
+TEST(LpdSseDebugChecks, ATableBlockOfAnotherOrderIsRefused) {
+  if (!sse_runs()) GTEST_SKIP() << "needs SSE";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const int32_t n = 16384, block = 512, nine = 9, last = 32, strip = 128, four = 4;
+  const double one = 1.0;
+  std::vector<double> v(2 * std::size_t{32768});
+  // The bit reversal of 2^14 points on the block of 2^15.
+  EXPECT_DEATH(k::fft_bitrev_large_z_sse(v.data(), &n, table_block(15, 0).base), "");
+  // Block 32 lies beyond a block built for 2^14 points.
+  EXPECT_DEATH(k::fft_pow2_fwd_block512_z_sse(v.data(), &block, table_block(14, 0).base, &nine, &last, &one), "");
+  // Group records handed where the pass pairs belong.
+  EXPECT_DEATH(k::fft_pow2_bwd_pass_z_sse(v.data(), &block, table_block(14, 0).base + 6, &strip, &four), "");
+}
+
+}  // namespace
+#endif

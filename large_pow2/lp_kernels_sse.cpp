@@ -465,12 +465,6 @@ bool plan_matches(const float* consts, ptrdiff_t n) {
   return rho > 0.7071067f && rho < 0.7071068f && b[7] == -1.0f && d < 1e-7f && d > -1e-7f;
 }
 
-int log2_of(ptrdiff_t n) {
-  int l = 0;
-  while ((ptrdiff_t{1} << l) < n) ++l;
-  return l;
-}
-
 #endif
 
 // Exchanges elements a and b (8 bytes each, copied as bits).
@@ -579,7 +573,7 @@ void fft_pow2_bitrev_c_sse(float* data, const int32_t* n, const int32_t* /*unuse
   const auto swap = [data](ptrdiff_t a, ptrdiff_t b) { swap_elements(data, a, b); };
   if (bitrev_fixed_swaps(len, swap)) return;
   const int32_t* t = reinterpret_cast<const int32_t*>(static_cast<const char*>(base) + 8 * len);
-  assert(bitrev_three_part_matches(t, len, log2_of(len)));
+  assert(bitrev_three_part_matches(t, len));
   bitrev_three_part(t, len, swap);
 }
 

@@ -340,11 +340,6 @@ bool block_inside(const double* base, int e, ptrdiff_t j) {
 bool pairs_look_valid(const double* pairs) {
   return pairs[0] == 1.0 && pairs[1] == 0.0 && pairs[2] == 1.0 && pairs[3] == 0.0;
 }
-int log2_of(ptrdiff_t n) {
-  int l = 0;
-  while ((ptrdiff_t{1} << l) < n) ++l;
-  return l;
-}
 #endif
 
 // Exchanges elements a and b (16 bytes each, moved as bits, so NaN payloads
@@ -422,7 +417,7 @@ void fft_bitrev_large_z_sse(double* data, const int32_t* n, const double* base) 
   if (bitrev_fixed_swaps(len, swap)) return;
   const int32_t* t = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(base) + 16 * len);
   assert(base[0] == static_cast<double>(len) && base[1] == 0.0 && "table block built for another length");
-  assert(bitrev_three_part_matches(t, len, log2_of(len)) && "bit-reversal data is not the three-part table");
+  assert(bitrev_three_part_matches(t, len) && "bit-reversal data is not the three-part table");
   bitrev_three_part(t, len, swap);
 }
 

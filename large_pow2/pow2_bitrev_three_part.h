@@ -33,12 +33,15 @@ inline bool bitrev_fixed_swaps(ptrdiff_t n, Swap swap) {
   return true;
 }
 
-// Whether t holds the three-part table of n = 2^order >= 32: words (0, n/16),
-// at word 3n/16 + 2 the words (0, K) with K = (n/16 - 2^ceil((order - 4)/2)) / 2,
+// Whether t holds the three-part table of n = 2^L >= 32: words (0, n/16),
+// at word 3n/16 + 2 the words (0, K) with K = (n/16 - 2^ceil((L - 4)/2)) / 2,
 // and after list 2 the words (0, K) again.
-inline bool bitrev_three_part_matches(const int32_t* t, ptrdiff_t n, int order) {
+inline bool bitrev_three_part_matches(const int32_t* t, ptrdiff_t n) {
+  int order = 0;
+  while ((ptrdiff_t{1} << order) < n) ++order;
   const ptrdiff_t g = n / 16, k2 = (g - (ptrdiff_t{1} << ((order - 3) / 2))) / 2, at2 = 3 * n / 16 + 2;
-  return t[0] == 0 && t[1] == g && t[at2] == 0 && t[at2 + 1] == k2 && t[at2 + 2 + k2] == 0 && t[at2 + 3 + k2] == k2;
+  return t[0] == 0 && t[1] == g && t[at2] == 0 && t[at2 + 1] == k2 && t[at2 + 2 + k2] == 0 &&
+         t[at2 + 3 + k2] == k2;
 }
 
 // The permutation of n >= 32 elements from the three-part table t.

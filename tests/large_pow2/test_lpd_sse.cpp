@@ -14,6 +14,7 @@
 #include "large_pow2/lpd_kernels_sse.h"
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/serv_cpu.h"
+#include "tests/large_pow2/lp_reference.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -21,31 +22,24 @@ namespace {
 using bvr_test::cld;
 namespace k = bvr::sse;
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-std::size_t rev(std::size_t v, int bits) {
-  std::size_t r = 0;
-  for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1) << (bits - 1 - i);
-  return r;
-}
+using bvr_test::lp::element;
+using bvr_test::lp::reference;
+using bvr_test::lp::rev;
 
 // The SSE build's double table block of order L, filled by the build's own
 // builder, its start shift bytes above a 32-byte boundary (shift 0: the base
 // still lies 32 bytes up).
-struct table_block {
-  std::vector<unsigned char> bytes;
+struct table_block : bvr_test::lp::block_storage {
   const double* base;
   const double* pairs;
 
-  table_block(int32_t order, std::size_t shift) {
-    bytes.assign(static_cast<std::size_t>(k::fft_pow2_desc_bytes_z_sse(order)) + 64, 0xCD);
-    const auto raw = reinterpret_cast<std::uintptr_t>(bytes.data());
-    unsigned char* block = bytes.data() + (((raw + 31) & ~std::uintptr_t{31}) - raw) + shift;
-    k::fft_pow2_twiddles_z_sse(&order, block);
-    const unsigned char* b = k::fft_pow2_desc_base_sse(block);
+  table_block(int32_t order, std::size_t shift) : block_storage(k::fft_pow2_desc_bytes_z_sse(order), shift) {
+    k::fft_pow2_twiddles_z_sse(&order, start);
+    const unsigned char* b = k::fft_pow2_desc_base_sse(start);
     base = reinterpret_cast<const double*>(b);
     pairs = reinterpret_cast<const double*>(b + (std::size_t{20} << order));
   }
+
 };
 
 // The forward kernels in the order of the forward compute function: natural
@@ -91,49 +85,6 @@ void run_backward(double* x, int order, const table_block& tb, double s) {
   k::fft_pow2_bwd_pass_z_sse(x, &group, tb.pairs, &strip, &last);
 }
 
-// The reference transform of x at the bins checked: every bin where the
-// long-double FFTW oracle is built in, else a spread of spot bins (the naive
-// transform of the whole vector is too slow for the emulated 32-bit runs).
-struct reference {
-  std::vector<std::size_t> bins;
-  std::vector<cld> want;
-  reference(const std::vector<cld>& x, int sign) {
-    const std::size_t n = x.size();
-#ifdef BVR_HAVE_FFTW
-    want = bvr_test::reference_dft(x, sign);
-    for (std::size_t b = 0; b < n; ++b) bins.push_back(b);
-#else
-    for (std::size_t b : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 4, n / 2 - 1, n / 2,
-                          n / 2 + 1, 3 * n / 4 + 5, n - 1})
-      bins.push_back(b);
-    for (std::size_t t = 0; t < 22; ++t) bins.push_back((t * 2654435761u + 12345u) % n);
-    std::vector<cld> roots(n);
-    for (std::size_t t = 0; t < n; ++t) {
-      const long double a = 2 * kPi * static_cast<long double>(t) / static_cast<long double>(n);
-      roots[t] = cld(std::cos(a), sign * std::sin(a));
-    }
-    for (std::size_t b : bins) {
-      cld acc = 0;
-      for (std::size_t j = 0; j < n; ++j) acc += x[j] * roots[(j * b) % n];
-      want.push_back(acc);
-    }
-#endif
-  }
-  // Relative RMS error of got(bin) against scale * want over the bins.
-  template <class Got>
-  long double error(Got got, long double scale) const {
-    long double num = 0, den = 0;
-    for (std::size_t i = 0; i < bins.size(); ++i) {
-      const cld w = want[i] * scale, g = got(bins[i]);
-      num += std::norm(g - w);
-      den += std::norm(w);
-    }
-    return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
-  }
-};
-
-cld element(const double* v, std::size_t i) { return cld(v[2 * i], v[2 * i + 1]); }
-
 // Orders 14 and up are the ones the descriptor binds; 10 and 13 are the
 // one-group path of the same kernels.
 #ifdef BVR_LPD_QUICK
@@ -149,32 +100,26 @@ bool sse_runs() { return bvr::serv_cpu_level_from_cpuid() >= 1; }
 // same bits; no write outside the vector or into the table block.
 TEST(LpdSse, ForwardPathGivesScaledScrambledTransform) {
   if (!sse_runs()) GTEST_SKIP() << "needs SSE";
+  struct placement {
+    std::size_t vector_offset, table_shift;
+    double scale;
+  };
   for (const int order : kOrders) {
     SCOPED_TRACE(order);
-    const std::size_t n = std::size_t{1} << order;
-    const std::vector<cld> x = bvr_test::random_complex(n, 31u + order);
+    const std::vector<cld> x = bvr_test::random_complex(std::size_t{1} << order, 31u + order);
     const reference ref(x, -1);
-    const std::vector<double> in = bvr_test::to_interleaved<double>(x);
     std::vector<double> first;
-    struct placement {
-      std::size_t vector_offset, table_shift;
-      double scale;
-    };
     for (const placement c : {placement{0, 0, 1.0}, placement{8, 8, 1.0}, placement{0, 24, 0.5}}) {
       const table_block tb(order, c.table_shift);
       const std::vector<unsigned char> table_before = tb.bytes;
-      bvr_test::canary_buffer<double> buf(2 * n, 16, c.vector_offset);
-      std::copy(in.begin(), in.end(), buf.data());
-      run_forward(buf.data(), order, tb, c.scale);
-      const long double err = ref.error([&](std::size_t b) { return element(buf.data(), rev(b, order)); }, c.scale);
-      EXPECT_LT(err, bvr_test::accuracy_bound<double>(n)) << "offset " << c.vector_offset << " scale " << c.scale;
-      EXPECT_TRUE(buf.guards_intact()) << "offset " << c.vector_offset;
+      const std::vector<double> got = bvr_test::lp::check_forward_scrambled<double>(
+          order, x, ref, c.vector_offset, c.scale, [&](double* v) { run_forward(v, order, tb, c.scale); });
       EXPECT_TRUE(tb.bytes == table_before) << "table block written";
       if (c.scale != 1.0) continue;
       if (first.empty())
-        first.assign(buf.data(), buf.data() + 2 * n);
+        first = got;
       else
-        EXPECT_EQ(0, std::memcmp(first.data(), buf.data(), 16 * n)) << "placement changed the result";
+        EXPECT_EQ(0, std::memcmp(got.data(), first.data(), 8 * got.size())) << "placement changed the result";
     }
   }
 }
@@ -185,29 +130,12 @@ TEST(LpdSse, BackwardPathFromScrambledInput) {
   if (!sse_runs()) GTEST_SKIP() << "needs SSE";
   for (const int order : kOrders) {
     SCOPED_TRACE(order);
-    const std::size_t n = std::size_t{1} << order;
-    const std::vector<cld> x = bvr_test::random_complex(n, 9u + order);
-    const reference ref(x, +1);
     const table_block tb(order, 16);
     const std::vector<unsigned char> table_before = tb.bytes;
-    const std::vector<double> natural = bvr_test::to_interleaved<double>(x);
-    for (const std::size_t offset : {0, 8}) {
-      for (const double s : {1.0, 0.5, 0.0}) {
-        bvr_test::canary_buffer<double> buf(2 * n, 16, offset);
-        for (std::size_t p = 0; p < n; ++p) std::memcpy(buf.data() + 2 * p, &natural[2 * rev(p, order)], 16);
-        run_backward(buf.data(), order, tb, s);
-        const long double err = ref.error([&](std::size_t b) { return element(buf.data(), b); }, s);
-        if (s == 0.0)
-          EXPECT_EQ(err, 0) << "scale 0";
-        else
-          EXPECT_LT(err, bvr_test::accuracy_bound<double>(n)) << "offset " << offset << " scale " << s;
-        EXPECT_TRUE(buf.guards_intact()) << "offset " << offset;
-      }
-    }
-    std::vector<double> v = natural;
-    run_forward(v.data(), order, tb, 0.5);
-    run_backward(v.data(), order, tb, 2.0 / static_cast<double>(n));
-    EXPECT_LT(bvr_test::rel_rms_error(v.data(), x), bvr_test::accuracy_bound<double>(n)) << "round trip";
+    bvr_test::lp::check_backward_from_scrambled<double>(
+        order, bvr_test::random_complex(std::size_t{1} << order, 9u + order),
+        [&](double* v) { run_forward(v, order, tb, 0.5); }, [&](double* v, double s) { run_backward(v, order, tb, s); },
+        2.0 / static_cast<double>(1 << order));
     EXPECT_TRUE(tb.bytes == table_before) << "table block written";
   }
 }
@@ -224,24 +152,9 @@ TEST(LpdSse, BitReversalMatchesBruteForce) {
 #endif
   for (const int order : orders) {
     SCOPED_TRACE(order);
-    const std::size_t n = std::size_t{1} << order;
     const table_block tb(order < 10 ? 10 : order, 8);
-    bvr_test::canary_buffer<double> buf(2 * n, 16, 8);
-    for (std::size_t i = 0; i < 2 * n; ++i) buf.data()[i] = static_cast<double>(i);
-    const int32_t nn = static_cast<int32_t>(n);
-    k::fft_bitrev_large_z_sse(buf.data(), &nn, tb.base);
-    std::size_t wrong = 0;
-    for (std::size_t p = 0; p < n; ++p) {
-      const std::size_t src = rev(p, order);
-      if (buf.data()[2 * p] != static_cast<double>(2 * src) ||
-          buf.data()[2 * p + 1] != static_cast<double>(2 * src + 1))
-        ++wrong;
-    }
-    EXPECT_EQ(wrong, 0u);
-    k::fft_bitrev_large_z_sse(buf.data(), &nn, tb.base);
-    for (std::size_t i = 0; i < 2 * n; ++i) wrong += buf.data()[i] != static_cast<double>(i);
-    EXPECT_EQ(wrong, 0u) << "twice is not the identity";
-    EXPECT_TRUE(buf.guards_intact());
+    const int32_t n = int32_t{1} << order;
+    bvr_test::lp::check_bit_reversal<double>(order, [&](double* v) { k::fft_bitrev_large_z_sse(v, &n, tb.base); });
   }
 }
 

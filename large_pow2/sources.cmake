@@ -12,4 +12,5 @@ list(APPEND BVR_BUILD_SOURCES
   large_pow2/lp_kernels_sse.cpp
   large_pow2/lp_kernels_gen.cpp
   large_pow2/lpd_kernels_gen.cpp
+  large_pow2/lpd_kernels_sse.cpp
 )

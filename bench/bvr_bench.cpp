@@ -15,6 +15,12 @@
 // batch of 64 transforms of 1024 points and one 256 x 256 two-dimensional
 // transform, beside FFTW's plan_many_dft_r2c and plan_dft_r2c_2d plans.
 //
+// With --scrambled the complex transforms run with DFTI_BACKWARD_SCRAMBLED
+// ordering (single precision, powers of two 2^16 .. 2^22 by default): above
+// 32768 points commit binds the descriptor's own large kernels, whose result
+// stays in bit-reversed order; the peers still compute natural order, and our
+// output is checked against the reference in bit-reversed order.
+//
 // A length the library refuses (a non-zero status at create, commit or the
 // first compute) is shown as "n/a" with the status; the peers are still timed.
 // A length whose output disagrees with the reference is not timed.
@@ -55,6 +61,7 @@ struct options {
   bool dbl = true;
   bool in_place = true;
   bool real = false;  // real forward transforms (PACK, out of place) instead of complex ones
+  bool scrambled = false;  // complex transforms in backward-scrambled order
   double min_time = 0.01;  // seconds per measured batch
   int repetitions = 5;     // batches per measurement; the best one counts
   double fftw_time_limit = 0.5;  // seconds of FFTW_MEASURE planning per plan, 0: none
@@ -89,6 +96,9 @@ void usage(const char* prog) {
       "  --real                               real forward transforms into the PACK\n"
       "                                       layout beside FFTW's r2c (default lengths\n"
       "                                       1000, 1024, 4096, 65536)\n"
+      "  --scrambled                          complex transforms with DFTI_BACKWARD_SCRAMBLED\n"
+      "                                       ordering (default: single precision, lengths\n"
+      "                                       2^16..2^22); the peers keep natural order\n"
       "  --fftw-time-limit SECONDS            planning time of one FFTW_MEASURE plan\n"
       "                                       (default 0.5, 0 for no limit)\n"
       "  -h, --help                           this text\n"
@@ -120,6 +130,7 @@ int parse_options(int argc, char** argv, options& o) {
   int max_order = 20;
   bool lengths_given = false;
   bool in_place_given = false;
+  bool precision_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](const char* name) -> const char* {
@@ -135,6 +146,7 @@ int parse_options(int argc, char** argv, options& o) {
     } else if (a == "-p" || a == "--precision") {
       const char* v = value("--precision");
       if (!v) return 2;
+      precision_given = true;
       const std::string s = v;
       if (s == "single" || s == "s") {
         o.single = true, o.dbl = false;
@@ -201,10 +213,21 @@ int parse_options(int argc, char** argv, options& o) {
       }
     } else if (a == "--real") {
       o.real = true;
+    } else if (a == "--scrambled") {
+      o.scrambled = true;
     } else {
       std::fprintf(stderr, "%s: unknown argument %s (see --help)\n", argv[0], a.c_str());
       return 2;
     }
+  }
+  if (o.real && o.scrambled) {
+    std::fprintf(stderr, "%s: --scrambled applies to complex transforms only\n", argv[0]);
+    return 2;
+  }
+  if (o.scrambled) {
+    if (!precision_given) o.dbl = false;
+    if (!lengths_given)
+      for (int k = 16; k <= 22; ++k) o.lengths.push_back(int32_t{1} << k);
   }
   if (o.real) {
     // FFTW's r2c runs best out of place (in place needs a padded array), and
@@ -215,7 +238,7 @@ int parse_options(int argc, char** argv, options& o) {
     }
     o.in_place = false;
   }
-  if (!lengths_given) o.lengths = o.real ? std::vector<int32_t>{1000, 1024, 4096, 65536} : default_lengths(max_order);
+  if (!lengths_given && !o.scrambled) o.lengths = o.real ? std::vector<int32_t>{1000, 1024, 4096, 65536} : default_lengths(max_order);
   return 0;
 }
 
@@ -441,6 +464,19 @@ std::vector<double> pack_layout(const std::vector<double>& half, std::size_t n) 
   return packed;
 }
 
+// The n interleaved complex values of ref in bit-reversed order (n a power of
+// two): position k holds value rev(k).
+std::vector<double> bit_reversed(const std::vector<double>& ref, std::size_t n) {
+  std::vector<double> out(ref.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t r = 0;
+    for (std::size_t b = 1; b < n; b <<= 1) r = (r << 1) | ((k & b) != 0 ? 1 : 0);
+    out[2 * k] = ref[2 * r];
+    out[2 * k + 1] = ref[2 * r + 1];
+  }
+  return out;
+}
+
 // Relative RMS error of the first `count` values of y against ref.
 template <class Real>
 double rel_rms(const Real* y, const std::vector<double>& ref, std::size_t count) {
@@ -541,6 +577,10 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
     const int32_t param = DFTI_PACKED_FORMAT, value = DFTI_PACK_FORMAT;
     st = dfti_set_value_intval(&handle, &param, &value);
   }
+  if (st == DFTI_NO_ERROR && o.scrambled) {
+    const int32_t param = DFTI_ORDERING, value = DFTI_BACKWARD_SCRAMBLED;
+    st = dfti_set_value_intval(&handle, &param, &value);
+  }
   if (st == DFTI_NO_ERROR) {
     st = dfti_commit_descriptor_external(&handle);
     r.stage = "commit";
@@ -558,8 +598,12 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   r.status = st;
   if (st == DFTI_NO_ERROR) {
     std::vector<double> ref;
-    if (reference_dft(input.data(), count, o.real, ref)) {
+    // Scrambled order is checked for powers of two, whose order is the
+    // bit reversal; other lengths stay unchecked.
+    const bool checkable = !o.scrambled || (count & (count - 1)) == 0;
+    if (checkable && reference_dft(input.data(), count, o.real, ref)) {
       if (o.real) ref = pack_layout(ref, count);
+      if (o.scrambled) ref = bit_reversed(ref, count);
       r.have_err = true;
       r.err = rel_rms(result, ref, out_reals);
       r.wrong = !(r.err <= error_bound(count, P::eps));  // NaN counts as wrong
@@ -633,8 +677,8 @@ void print_section(const options& o, std::mt19937_64& rng) {
   using P = prec<Real>;
   // KissFFT is timed for complex transforms only.
   const bool kiss = P::has_kiss && !o.real;
-  std::printf("\n%s precision, %s%s\n", P::name, o.real ? "real into PACK, " : "",
-              o.in_place ? "in place" : "out of place");
+  std::printf("\n%s precision, %s%s%s\n", P::name, o.real ? "real into PACK, " : "",
+              o.scrambled ? "ours in backward-scrambled order, " : "", o.in_place ? "in place" : "out of place");
   std::printf("%9s  %-9s %11s %8s %8s", "n", "kind", "ours ns", "MFLOPS", "rel err");
   if constexpr (P::has_fftw) std::printf(" | %11s %7s | %11s %7s", "fftwM ns", "ours/M", "fftwE ns", "ours/E");
   if (kiss) std::printf(" | %11s %7s", "kiss ns", "ours/K");

@@ -16,6 +16,7 @@
 #include "descriptor/dft_release.h"
 #include "descriptor/dft_workspace.h"
 #include "engine/fft_callbacks.h"
+#include "large_pow2/dft_pow2_compute.h"
 #include "real/dft_real_drivers.h"
 #include "real/fft_real_kernels.h"
 #include "services/bvr_build.h"
@@ -76,8 +77,9 @@ int32_t commit_complex(dft_descriptor_rec* cur, dft_descriptor_rec* r0) {
       cur->transform_backward_c = &BVR_SFX(dft_engine_backward_c_b);
       cur->transform_forward_c = &BVR_SFX(dft_engine_forward_c_b);
     } else {
-      // Large road: the table planner refuses while the large kernels are
-      // missing; their functions are bound here when they arrive.
+      // Large road: the large kernels on a table block of the record's order.
+      cur->transform_backward_c = &BVR_SFX(dft_pow2_backward_c);
+      cur->transform_forward_c = &BVR_SFX(dft_pow2_forward_c);
       cur->plan_kind = 0;
       return BVR_SFX(dft_plan_table_c)(cur, r0);
     }

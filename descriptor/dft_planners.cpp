@@ -12,8 +12,11 @@
 #include "descriptor/dft_status_map.h"
 #include "engine/fft_callbacks.h"
 #include "engine/fft_dft_spec.h"
+#include "large_pow2/dft_pow2_compute.h"
+#include "large_pow2/pow2_desc_tables.h"
 #include "real/fixed/dft_codelets.h"
 #include "services/bvr_build.h"
+#include "services/serv_mm.h"
 
 BVR_BEGIN
 
@@ -207,9 +210,18 @@ int32_t plan_table(dft_descriptor_rec* cur, dft_descriptor_rec* record0, bool si
   if (bytes > std::numeric_limits<int32_t>::max()) {
     return fail_plan(record0, DFTI_MEMORY_ERROR);
   }
-  // The large kernels and their table builders are not part of this version.
-  static_assert(dft_refusals::large_pow2, "large kernels present: allocate and fill the table block here");
-  return fail_plan(record0, DFTI_UNIMPLEMENTED);
+  // The double kernels are not part of this version.
+  static_assert(dft_refusals::large_pow2_z, "large double kernels present: build their table block here");
+  if (!single) {
+    return fail_plan(record0, DFTI_UNIMPLEMENTED);
+  }
+  void* const block = serv_malloc(static_cast<uint32_t>(bytes), 0);
+  if (block == nullptr) {
+    return fail_plan(record0, DFTI_MEMORY_ERROR);
+  }
+  cur->pow2_table_c = block;
+  BVR_SFX(fft_pow2_twiddles_c)(&cur->log2_length, block);
+  return DFTI_NO_ERROR;
 }
 
 }  // namespace
@@ -236,8 +248,9 @@ int32_t BVR_SFX(dft_choose_c)(dft_descriptor_rec* const* cur_ref, dft_descriptor
     cur->transform_forward_c = &BVR_SFX(dft_engine_forward_c);
     status = BVR_SFX(dft_plan_dim_c)(cur, record0);
   } else {
-    // The large kernels' table planner refuses while they are missing; their
-    // functions are bound here when they arrive.
+    // The large kernels, on a table block of the record's order.
+    cur->transform_backward_c = &BVR_SFX(dft_pow2_backward_c);
+    cur->transform_forward_c = &BVR_SFX(dft_pow2_forward_c);
     status = BVR_SFX(dft_plan_table_c)(cur, record0);
   }
   if (status != DFTI_NO_ERROR) {

@@ -10,11 +10,11 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Large power-of-two kernels in scrambled order (single above 32768,
-  // double above 8192; also the later dimensions of real single transforms):
-  // the table planners refuse once the block's size has been checked
-  // (descriptor/dft_planners.cpp), so commit binds nothing on that road.
-  static constexpr bool large_pow2 = true;
+  // Large power-of-two kernels in scrambled order, double precision above
+  // 8192: the double table planner refuses once the block's size has been
+  // checked (descriptor/dft_planners.cpp), so commit binds nothing on that
+  // road. (The single-precision kernels are in large_pow2/.)
+  static constexpr bool large_pow2_z = true;
 };
 
 }  // namespace bvr

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "engine/simd/simd128.h"
+#include "large_pow2/pow2_bitrev_three_part.h"
 #include "services/bvr_build.h"
 
 #if BVR_BUILD_IS_SSE
@@ -464,20 +465,6 @@ bool plan_matches(const float* consts, ptrdiff_t n) {
   return rho > 0.7071067f && rho < 0.7071068f && b[7] == -1.0f && d < 1e-7f && d > -1e-7f;
 }
 
-int log2_of(ptrdiff_t n) {
-  int l = 0;
-  while ((ptrdiff_t{1} << l) < n) ++l;
-  return l;
-}
-
-// Whether the three-part list at base + 8n bytes has its format for n >= 32:
-// words (0, n/16), then at word 3n/16 + 2 the words (0, K2) with
-// K2 = (n/16 - 2^ceil((L - 4)/2)) / 2, and after L2 the words (0, K2).
-bool bitrev_list_matches(const int32_t* t, ptrdiff_t n, int order) {
-  const ptrdiff_t g = n / 16, k2 = (g - (ptrdiff_t{1} << ((order - 3) / 2))) / 2, at2 = 3 * n / 16 + 2;
-  return t[0] == 0 && t[1] == g && t[at2] == 0 && t[at2 + 1] == k2 && t[at2 + 2 + k2] == 0 &&
-         t[at2 + 3 + k2] == k2;
-}
 #endif
 
 // Exchanges elements a and b (8 bytes each, copied as bits).
@@ -583,40 +570,11 @@ void fft_pow2_bwd_pass32768_c_sse(float* data, const int32_t* n, const float* pa
 
 void fft_pow2_bitrev_c_sse(float* data, const int32_t* n, const int32_t* /*unused*/, const void* base) {
   const ptrdiff_t len = *n;
-  static const int8_t fixed4[] = {1, 2};
-  static const int8_t fixed8[] = {1, 4, 3, 6};
-  static const int8_t fixed16[] = {1, 8, 2, 4, 3, 12, 5, 10, 7, 14, 11, 13};
-  if (len <= 2) return;
-  if (len <= 16) {
-    const int8_t* pairs = len == 4 ? fixed4 : len == 8 ? fixed8 : fixed16;
-    const int count = len == 4 ? 1 : len == 8 ? 2 : 6;
-    for (int i = 0; i < count; ++i) swap_elements(data, pairs[2 * i], pairs[2 * i + 1]);
-    return;
-  }
+  const auto swap = [data](ptrdiff_t a, ptrdiff_t b) { swap_elements(data, a, b); };
+  if (bitrev_fixed_swaps(len, swap)) return;
   const int32_t* t = reinterpret_cast<const int32_t*>(static_cast<const char*>(base) + 8 * len);
-  assert(bitrev_list_matches(t, len, log2_of(len)));
-  const ptrdiff_t groups = t[1], q1 = len / 4, q2 = len / 2, q3 = 3 * len / 4;
-  const int32_t* l1 = t + 2;
-  const int32_t* l2 = t + 3 * len / 16 + 4;
-  const int32_t* l2_end = l2 + t[3 * len / 16 + 3];
-  for (ptrdiff_t i = 0; i < groups; ++i) {
-    const ptrdiff_t j = l1[i], f = 4 * i;
-    if (l2 != l2_end && *l2 == i) {
-      ++l2;
-      swap_elements(data, f, j);
-      swap_elements(data, q1 + f + 2, q1 + j + 2);
-      swap_elements(data, q2 + f + 1, q2 + j + 1);
-    }
-    swap_elements(data, f + 1, q2 + j);
-    swap_elements(data, f + 2, q1 + j);
-    swap_elements(data, f + 3, q3 + j);
-    swap_elements(data, q1 + f + 1, q2 + j + 2);
-    swap_elements(data, q1 + f + 3, q3 + j + 2);
-    swap_elements(data, q2 + f + 3, q3 + j + 1);
-  }
-  const int32_t* l3 = l2_end + 2;
-  const ptrdiff_t k3 = l2_end[1];
-  for (ptrdiff_t p = 0; p < k3; ++p) swap_elements(data, l3[2 * p], l3[2 * p + 1]);
+  assert(bitrev_three_part_matches(t, len));
+  bitrev_three_part(t, len, swap);
 }
 
 BVR_END

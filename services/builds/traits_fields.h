@@ -253,3 +253,14 @@
 // SSE2, SSE, generic.
 //   int real_codelet_slot
 // ---- end of real-data section ----
+
+// ---- Large power-of-two kernels, single precision (large_pow2/) ----
+// The descriptor's own in-place kernels for complex single-precision
+// power-of-two lengths above 32768 cut a vector of 2^m points into groups of
+// 2^lp_group_order_c points and each group into blocks of 2^lp_block_order_c
+// points: m - lp_group_order_c stages run across the whole vector, the stages
+// between the two orders inside one group, the last lp_block_order_c inside one
+// block. The group path serves every order above lp_group_order_c.
+//   int lp_group_order_c
+//   int lp_block_order_c
+// ---- end of large power-of-two section ----

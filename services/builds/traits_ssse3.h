@@ -111,6 +111,9 @@ struct build_traits {
   static constexpr int copy_form = 2;
   // ---- Real-data transforms ----
   static constexpr int real_codelet_slot = 1;
+  // ---- Large power-of-two kernels, single precision ----
+  static constexpr int lp_group_order_c = 14;
+  static constexpr int lp_block_order_c = 9;
 };
 
 }  // namespace ssse3

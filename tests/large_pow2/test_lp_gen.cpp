@@ -20,6 +20,7 @@
 
 #include "large_pow2/lp_kernels_gen.h"
 #include "large_pow2/pow2_desc_tables.h"
+#include "tests/large_pow2/lp_level_model.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -27,13 +28,7 @@ namespace {
 using bvr_test::cld;
 namespace gen = bvr::gen;
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-std::size_t rev(std::size_t v, int bits) {
-  std::size_t r = 0;
-  for (int b = 0; b < bits; ++b) r = (r << 1) | ((v >> b) & 1);
-  return r;
-}
+using lp_test::rev;
 
 // A generic-layout table block of order m, shared by the tests of a program.
 // The block starts 4 bytes past a 16-byte boundary, so its kernel base lies
@@ -58,49 +53,6 @@ const table_block& block_of(int m) {
   auto& slot = blocks[m];
   if (!slot) slot = std::make_unique<table_block>(m);
   return *slot;
-}
-
-// The levels with spans `spans`, in order, on the range [r0, r0 + x.size())
-// of a vector of order L, in long double. Forward: t = w x[i + h], x[i] + t,
-// x[i] - t; backward: u + v, (u - v) conj(w); w = w^rev_(L-1)(G), G the
-// global group (position / 2h).
-void model_levels(std::vector<cld>& x, std::size_t r0, int L, const std::vector<std::size_t>& spans, bool forward) {
-  const long double n = std::ldexp(1.0L, L);
-  for (const std::size_t h : spans) {
-    for (std::size_t g = 0; g < x.size() / (2 * h); ++g) {
-      const std::size_t group = (r0 + 2 * h * g) / (2 * h);
-      const long double phi = 2 * kPi * static_cast<long double>(rev(group, L - 1)) / n;
-      const cld w(std::cos(phi), -std::sin(phi));
-      for (std::size_t q = 0; q < h; ++q) {
-        cld& a = x[2 * h * g + q];
-        cld& b = x[2 * h * g + q + h];
-        const cld u = a, v = b;
-        if (forward) {
-          a = u + w * v;
-          b = u - w * v;
-        } else {
-          a = u + v;
-          b = (u - v) * std::conj(w);
-        }
-      }
-    }
-  }
-}
-
-std::vector<std::size_t> fwd_spans(std::size_t n_range, int levels) {
-  std::vector<std::size_t> s;
-  for (int t = 1; t <= levels; ++t) s.push_back(n_range >> t);
-  return s;
-}
-
-std::vector<std::size_t> bwd_spans(std::size_t h0, int levels) {
-  std::vector<std::size_t> s;
-  for (int t = 0; t < levels; ++t) s.push_back(h0 << t);
-  return s;
-}
-
-long double rel_error(const std::vector<float>& got, const std::vector<cld>& want, long double scale) {
-  return bvr_test::rel_rms_error(got.data(), want, scale);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,25 +145,8 @@ TEST(LpGenKernels, EachKernelMatchesTheLevelModelOnItsRange) {
     const bool forward = c.k <= kernel::fwd_block;
     const bool backward_pass = c.k == kernel::bwd_passes || c.k == kernel::bwd_pass_group;
     const std::size_t n_range = backward_pass ? std::size_t(c.size) << c.levels : std::size_t(c.size);
-    const std::size_t r0 = n_range * static_cast<std::size_t>(c.group);
-    std::vector<cld> x = bvr_test::random_complex(n_range, 7u + static_cast<unsigned>(c.group));
-    std::vector<float> v = bvr_test::to_interleaved<float>(x);
-    // Guard elements on both sides of the range stay untouched.
-    std::vector<float> guarded(v.size() + 32, -7.0f);
-    std::copy(v.begin(), v.end(), guarded.begin() + 16);
-
-    run_kernel(c, block_of(c.order), guarded.data() + 16);
-    model_levels(x, r0, c.order, backward_pass || !forward ? bwd_spans(n_range >> c.levels, c.levels)
-                                                           : fwd_spans(n_range, c.levels),
-                 forward);
-
-    for (int i = 0; i < 16; ++i) {
-      ASSERT_EQ(guarded[i], -7.0f);
-      ASSERT_EQ(guarded[guarded.size() - 1 - i], -7.0f);
-    }
-    std::vector<float> got(guarded.begin() + 16, guarded.end() - 16);
-    const long double err = rel_error(got, x, c.scale);
-    EXPECT_LE(err, bvr_test::accuracy_bound<float>(std::size_t{1} << c.levels)) << "rel rms " << double(err);
+    lp_test::check_kernel_on_range<float>(c.order, n_range, std::size_t(c.group), c.levels, forward, c.scale,
+                                          [&](float* v) { run_kernel(c, block_of(c.order), v); });
   }
 }
 
@@ -264,40 +199,6 @@ void backward_path(float* v, const table_block& tb, float s, bool ordered) {
   gen::fft_pow2_bwd_passes_c_gen(v, &group_len, tb.pairs, &strip, &across);
 }
 
-// Forward and backward DFT of x in natural order, long double.
-struct reference {
-  std::vector<cld> fwd, bwd;
-};
-
-reference reference_of(const std::vector<cld>& x, int L) {
-#ifdef BVR_HAVE_FFTW
-  (void)L;
-  return {bvr_test::reference_dft(x, -1), bvr_test::reference_dft(x, +1)};
-#else
-  // The level model over all L levels gives the forward DFT in scrambled
-  // order, and from scrambled input the backward DFT; a few bins of each are
-  // checked against the DFT's sum.
-  const std::size_t n = x.size();
-  std::vector<cld> f = x, b(n);
-  model_levels(f, 0, L, fwd_spans(n, L), true);
-  for (std::size_t k = 0; k < n; ++k) b[rev(k, L)] = x[k];
-  model_levels(b, 0, L, bwd_spans(1, L), false);
-  reference r{std::vector<cld>(n), b};
-  for (std::size_t p = 0; p < n; ++p) r.fwd[rev(p, L)] = f[p];
-  for (const std::size_t k : {std::size_t{1}, n / 3, n - 1}) {
-    cld sf = 0, sb = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      const long double phi = 2 * kPi * static_cast<long double>((uint64_t{j} * k) % n) / static_cast<long double>(n);
-      sf += x[j] * cld(std::cos(phi), -std::sin(phi));
-      sb += x[j] * cld(std::cos(phi), std::sin(phi));
-    }
-    EXPECT_LT(std::abs(sf - r.fwd[k]), 1e-12L * std::sqrt(static_cast<long double>(n)));
-    EXPECT_LT(std::abs(sb - r.bwd[k]), 1e-12L * std::sqrt(static_cast<long double>(n)));
-  }
-  return r;
-#endif
-}
-
 struct path_case {
   int order;
   float scale;
@@ -319,34 +220,12 @@ const path_case path_cases[] = {
 
 TEST(LpGenPaths, ForwardAndBackwardCompositionsMatchTheReference) {
   for (const path_case& c : path_cases) {
-    const std::size_t n = std::size_t{1} << c.order;
     SCOPED_TRACE("order " + std::to_string(c.order) + (c.ordered ? ", ordered" : ", scrambled") + ", scale " +
                  std::to_string(c.scale) + ", offset " + std::to_string(c.byte_offset));
     const table_block& tb = block_of(c.order);
-    const std::vector<cld> x = bvr_test::random_complex(n, 100u + static_cast<unsigned>(c.order));
-    const reference ref = reference_of(x, c.order);
-    // Forward output y[p] = s X[rev(p)] (scrambled) or s X[p] (ordered).
-    std::vector<cld> want_fwd(n), input_bwd(n);
-    for (std::size_t p = 0; p < n; ++p) {
-      want_fwd[p] = c.ordered ? ref.fwd[p] : ref.fwd[rev(p, c.order)];
-      input_bwd[c.ordered ? p : rev(p, c.order)] = x[p];
-    }
-    const long double bound = bvr_test::accuracy_bound<float>(n);
-
-    bvr_test::canary_buffer<float> buf(2 * n, 16, c.byte_offset);
-    const std::vector<float> in = bvr_test::to_interleaved<float>(x);
-    std::copy(in.begin(), in.end(), buf.data());
-    forward_path(buf.data(), tb, c.scale, c.ordered);
-    EXPECT_TRUE(buf.guards_intact());
-    const long double ef = bvr_test::rel_rms_error(buf.data(), want_fwd, c.scale);
-    EXPECT_LE(ef, bound) << "forward rel rms " << double(ef);
-
-    const std::vector<float> in_b = bvr_test::to_interleaved<float>(input_bwd);
-    std::copy(in_b.begin(), in_b.end(), buf.data());
-    backward_path(buf.data(), tb, c.scale, c.ordered);
-    EXPECT_TRUE(buf.guards_intact());
-    const long double eb = bvr_test::rel_rms_error(buf.data(), ref.bwd, c.scale);
-    EXPECT_LE(eb, bound) << "backward rel rms " << double(eb);
+    lp_test::check_compositions<float>(
+        c.order, c.scale, c.ordered, c.byte_offset, [&](float* v) { forward_path(v, tb, c.scale, c.ordered); },
+        [&](float* v) { backward_path(v, tb, c.scale, c.ordered); });
   }
 }
 
@@ -360,27 +239,10 @@ TEST(LpGenBitrev, MatchesTheBruteForcePermutationAndIsItsOwnInverse) {
   const int orders[] = {0, 1, 2, 3, 4, 5, 10, 14, 15, 16, 17, 18, 20};
 #endif
   for (const int L : orders) {
-    SCOPED_TRACE("order " + std::to_string(L));
-    const std::size_t n = std::size_t{1} << L;
-    // Distinct, exactly representable values: element k = (k, -k - 0.5).
-    std::vector<float> v(2 * n);
-    for (std::size_t k = 0; k < n; ++k) {
-      v[2 * k] = static_cast<float>(k);
-      v[2 * k + 1] = -static_cast<float>(k) - 0.5f;
-    }
-    const std::vector<float> original = v;
     // Lengths below 32768 use no table; the base is not read there.
     const float* base = L >= 15 ? block_of(L).base : nullptr;
-    const int32_t len = static_cast<int32_t>(n), unused = 1;
-    gen::fft_pow2_bitrev_large_c_gen(v.data(), &len, &unused, base);
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t k = rev(i, L);
-      if (v[2 * i] != original[2 * k] || v[2 * i + 1] != original[2 * k + 1]) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0u);
-    gen::fft_pow2_bitrev_large_c_gen(v.data(), &len, &unused, base);
-    EXPECT_EQ(v, original);
+    const int32_t len = int32_t{1} << L, unused = 1;
+    lp_test::check_bitrev<float>(L, [&](float* v) { gen::fft_pow2_bitrev_large_c_gen(v, &len, &unused, base); });
   }
 }
 

@@ -13,6 +13,7 @@
 #include "large_pow2/lp_kernels_sse.h"
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/serv_cpu.h"
+#include "tests/large_pow2/lp_reference.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -20,26 +21,18 @@ namespace {
 using bvr_test::cld;
 namespace k = bvr::sse;
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-std::size_t rev(std::size_t v, int bits) {
-  std::size_t r = 0;
-  for (int i = 0; i < bits; ++i) r |= ((v >> i) & 1) << (bits - 1 - i);
-  return r;
-}
+using bvr_test::lp::element;
+using bvr_test::lp::reference;
+using bvr_test::lp::rev;
 
 // The SSE build's table block of order L, filled by the build's own builder,
 // its start moved shift bytes off a 32-byte boundary; base is its kernel base.
-struct table_block {
-  std::vector<unsigned char> bytes;
+struct table_block : bvr_test::lp::block_storage {
   unsigned char* base;
 
-  table_block(int32_t order, std::size_t shift) {
-    bytes.assign(static_cast<std::size_t>(bvr::sse::fft_pow2_desc_bytes_c_sse(order)) + 64, 0xCD);
-    const auto raw = reinterpret_cast<std::uintptr_t>(bytes.data());
-    unsigned char* block = bytes.data() + (((raw + 31) & ~std::uintptr_t{31}) - raw) + shift;
-    bvr::sse::fft_pow2_twiddles_c_sse(&order, block);
-    base = bvr::sse::fft_pow2_desc_base_sse(block);
+  table_block(int32_t order, std::size_t shift) : block_storage(k::fft_pow2_desc_bytes_c_sse(order), shift) {
+    k::fft_pow2_twiddles_c_sse(&order, start);
+    base = k::fft_pow2_desc_base_sse(start);
   }
   const float* at(std::size_t offset_bytes) const { return reinterpret_cast<const float*>(base + offset_bytes); }
 };
@@ -88,49 +81,6 @@ void run_backward(float* x, int order, const table_block& tb, float s) {
   k::fft_pow2_bwd_pass32768_c_sse(x, &range, pairs, &strip, &last, &s);
 }
 
-// The reference transform of x at the bins checked: every bin where the
-// long-double FFTW oracle is built in, else a spread of spot bins (the naive
-// transform of the whole vector is too slow for the emulated 32-bit runs).
-struct reference {
-  std::vector<std::size_t> bins;
-  std::vector<cld> want;
-  reference(const std::vector<cld>& x, int sign) {
-    const std::size_t n = x.size();
-#ifdef BVR_HAVE_FFTW
-    want = bvr_test::reference_dft(x, sign);
-    for (std::size_t b = 0; b < n; ++b) bins.push_back(b);
-#else
-    for (std::size_t b : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 4, n / 2 - 1, n / 2,
-                          n / 2 + 1, 3 * n / 4 + 5, n - 1})
-      bins.push_back(b);
-    for (std::size_t t = 0; t < 22; ++t) bins.push_back((t * 2654435761u + 12345u) % n);
-    std::vector<cld> roots(n);
-    for (std::size_t t = 0; t < n; ++t) {
-      const long double a = 2 * kPi * static_cast<long double>(t) / static_cast<long double>(n);
-      roots[t] = cld(std::cos(a), sign * std::sin(a));
-    }
-    for (std::size_t b : bins) {
-      cld acc = 0;
-      for (std::size_t j = 0; j < n; ++j) acc += x[j] * roots[(j * b) % n];
-      want.push_back(acc);
-    }
-#endif
-  }
-  // Relative RMS error of got(bin) against scale * want over the bins.
-  template <class Got>
-  long double error(Got got, long double scale) const {
-    long double num = 0, den = 0;
-    for (std::size_t i = 0; i < bins.size(); ++i) {
-      const cld w = want[i] * scale, g = got(bins[i]);
-      num += std::norm(g - w);
-      den += std::norm(w);
-    }
-    return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
-  }
-};
-
-cld element(const float* v, std::size_t i) { return cld(v[2 * i], v[2 * i + 1]); }
-
 #ifdef BVR_LP_QUICK
 const int kOrders[] = {16, 17};
 #else
@@ -146,23 +96,14 @@ TEST(LpSse, ForwardRangePathGivesScrambledTransform) {
   if (!sse_runs()) GTEST_SKIP() << "needs SSE";
   for (const int order : kOrders) {
     SCOPED_TRACE(order);
-    const std::size_t n = std::size_t{1} << order;
-    const std::vector<cld> x = bvr_test::random_complex(n, 21u + order);
+    const std::vector<cld> x = bvr_test::random_complex(std::size_t{1} << order, 21u + order);
     const reference ref(x, -1);
     const table_block tb(order, 4);
     const std::vector<unsigned char> table_before = tb.bytes;
-    std::vector<float> first;
-    for (const std::size_t offset : {0, 8}) {
-      bvr_test::canary_buffer<float> buf(2 * n, 16, offset);
-      const std::vector<float> in = bvr_test::to_interleaved<float>(x);
-      std::copy(in.begin(), in.end(), buf.data());
-      run_forward(buf.data(), order, tb);
-      const long double err = ref.error([&](std::size_t b) { return element(buf.data(), rev(b, order)); }, 1);
-      EXPECT_LT(err, bvr_test::accuracy_bound<float>(n)) << "offset " << offset;
-      EXPECT_TRUE(buf.guards_intact()) << "offset " << offset;
-      if (first.empty()) first.assign(buf.data(), buf.data() + 2 * n);
-      else EXPECT_EQ(0, std::memcmp(first.data(), buf.data(), 8 * n)) << "alignment changed the result";
-    }
+    const auto forward = [&](float* v) { run_forward(v, order, tb); };
+    const std::vector<float> aligned = bvr_test::lp::check_forward_scrambled<float>(order, x, ref, 0, 1, forward);
+    const std::vector<float> shifted = bvr_test::lp::check_forward_scrambled<float>(order, x, ref, 8, 1, forward);
+    EXPECT_EQ(0, std::memcmp(aligned.data(), shifted.data(), 4 * aligned.size())) << "alignment changed the result";
     EXPECT_TRUE(tb.bytes == table_before) << "table block written";
   }
 }
@@ -173,27 +114,12 @@ TEST(LpSse, BackwardRangePathFromScrambledInput) {
   if (!sse_runs()) GTEST_SKIP() << "needs SSE";
   for (const int order : kOrders) {
     SCOPED_TRACE(order);
-    const std::size_t n = std::size_t{1} << order;
-    const std::vector<cld> x = bvr_test::random_complex(n, 7u + order);
-    const reference ref(x, +1);
     const table_block tb(order, 28);
     const std::vector<unsigned char> table_before = tb.bytes;
-    const std::vector<float> natural = bvr_test::to_interleaved<float>(x);
-    for (const std::size_t offset : {0, 8}) {
-      for (const float s : {1.0f, 0.5f, 0.0f}) {
-        bvr_test::canary_buffer<float> buf(2 * n, 16, offset);
-        for (std::size_t p = 0; p < n; ++p) std::memcpy(buf.data() + 2 * p, &natural[2 * rev(p, order)], 8);
-        run_backward(buf.data(), order, tb, s);
-        const long double err = ref.error([&](std::size_t b) { return element(buf.data(), b); }, s);
-        if (s == 0.0f) EXPECT_EQ(err, 0) << "scale 0";
-        else EXPECT_LT(err, bvr_test::accuracy_bound<float>(n)) << "offset " << offset << " scale " << s;
-        EXPECT_TRUE(buf.guards_intact()) << "offset " << offset;
-      }
-    }
-    std::vector<float> v = natural;
-    run_forward(v.data(), order, tb);
-    run_backward(v.data(), order, tb, 1.0f / static_cast<float>(n));
-    EXPECT_LT(bvr_test::rel_rms_error(v.data(), x), bvr_test::accuracy_bound<float>(n)) << "round trip";
+    bvr_test::lp::check_backward_from_scrambled<float>(
+        order, bvr_test::random_complex(std::size_t{1} << order, 7u + order),
+        [&](float* v) { run_forward(v, order, tb); }, [&](float* v, float s) { run_backward(v, order, tb, s); },
+        1.0f / static_cast<float>(1 << order));
     EXPECT_TRUE(tb.bytes == table_before) << "table block written";
   }
 }
@@ -205,20 +131,9 @@ TEST(LpSse, BitReversalMatchesBruteForce) {
   if (!sse_runs()) GTEST_SKIP() << "needs SSE";
   for (const int order : {1, 2, 3, 4, 16, 17}) {
     SCOPED_TRACE(order);
-    const std::size_t n = std::size_t{1} << order;
     const table_block tb(order < 16 ? 16 : order, 12);
-    bvr_test::canary_buffer<float> buf(2 * n, 16, 8);
-    for (std::size_t i = 0; i < 2 * n; ++i) buf.data()[i] = static_cast<float>(i);
-    const int32_t nn = static_cast<int32_t>(n), one = 1;
-    k::fft_pow2_bitrev_c_sse(buf.data(), &nn, &one, tb.base);
-    std::size_t wrong = 0;
-    for (std::size_t p = 0; p < n; ++p) {
-      const std::size_t src = rev(p, order);
-      if (buf.data()[2 * p] != static_cast<float>(2 * src) || buf.data()[2 * p + 1] != static_cast<float>(2 * src + 1))
-        ++wrong;
-    }
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_TRUE(buf.guards_intact());
+    const int32_t n = int32_t{1} << order, one = 1;
+    bvr_test::lp::check_bit_reversal<float>(order, [&](float* v) { k::fft_pow2_bitrev_c_sse(v, &n, &one, tb.base); });
   }
 }
 

@@ -1,30 +1,26 @@
-// Large double-precision power-of-two kernels of the SSE2, SSE3 and SSSE3
-// builds, every one of these builds the processor runs, composed in the order
-// of the compute functions (lpd_kernels_simd.h) for every order from 14 up:
-// forward against the long-double reference in bit-reversed order, backward
-// from bit-reversed input, with and without a scale, on aligned vectors and on
-// vectors 8 bytes past a 16-byte boundary (the same bits either way), nothing
-// written outside the vector nor into the table block; the bit reversal on
-// its own against the brute-force permutation. Each build reads the table
-// block that its own builder fills.
+// The double-precision kernels of the large power-of-two block path of the
+// SSE2, SSE3 and SSSE3 builds (every one of these builds the processor runs),
+// run in the order the builds' compute functions run them, for every order
+// from 14 up, against the long-double reference: forward output in scrambled
+// order, backward input in scrambled order, the scale applied once, both
+// vector alignments and several table block positions (the same bits),
+// nothing written outside the vector or into the table block; and the block
+// bit reversal against a brute-force permutation.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "large_pow2/lpd_kernels_simd.h"
 #include "large_pow2/pow2_desc_tables.h"
-#include "tests/large_pow2/pow2_kernel_cases.h"
+#include "services/serv_cpu.h"
+#include "tests/large_pow2/lp_reference.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
-#ifdef BVR_LPD_QUICK
-constexpr int kMaxOrder = 15;
-#else
-constexpr int kMaxOrder = 20;
-#endif
+using bvr_test::cld;
 
 // The kernels of one build.
 struct kernels {
@@ -57,120 +53,157 @@ struct kernels {
   }
 const kernels kBuilds[] = {LPD_KERNELS(sse2, 2), LPD_KERNELS(sse3, 3), LPD_KERNELS(ssse3, 4)};
 
-// The table regions of a block of n points: records at the base, the pass
-// pairs at 12n bytes.
-const double* records_of(const bvr_test::pow2_table_block& t) { return reinterpret_cast<const double*>(t.base); }
-const double* pairs_of(const bvr_test::pow2_table_block& t, int64_t n) { return records_of(t) + 3 * n / 2; }
+// The builds this processor runs.
+std::vector<const kernels*> runnable_builds() {
+  std::vector<const kernels*> out;
+  for (const kernels& k : kBuilds)
+    if (k.level <= bvr::serv_cpu_level_from_cpuid()) out.push_back(&k);
+  return out;
+}
 
-// The forward and backward kernel sequences of the compute functions.
-void forward(const kernels& k, double* v, int m, const bvr_test::pow2_table_block& t, double scale) {
-  const int32_t n = int32_t{1} << m, groups = n / 8192, group_len = 8192, block_len = 512, width = 128;
-  const int32_t whole = m - 13, group_levels = 4, block_levels = 9;
-  k.fwd_pass8192(v, &n, pairs_of(t, n), &width, &whole, &scale);
-  k.fwd_pass512_first(v, &group_len, pairs_of(t, n), &width, &group_levels);
-  k.fwd_block512_first(v, &block_len, records_of(t), &block_levels);
-  for (int32_t j = 1; j < 16; ++j) k.fwd_block512(v + 2 * 512 * j, &block_len, records_of(t), &block_levels, &j);
-  for (int32_t g = 1; g < groups; ++g) {
-    double* const vg = v + 2 * static_cast<ptrdiff_t>(8192) * g;
-    k.fwd_pass512(vg, &group_len, pairs_of(t, n), &width, &group_levels, &g);
-    for (int32_t j = 0; j < 16; ++j) {
-      const int32_t block = 16 * g + j;
-      k.fwd_block512(vg + 2 * 512 * j, &block_len, records_of(t), &block_levels, &block);
-    }
+// The build's double table block of order L, filled by the build's own
+// builder, its start shift bytes above a 64-byte boundary (shift 0: the base
+// still lies 64 bytes up): group records at the base, pass pairs 12n bytes up.
+struct table_block : bvr_test::lp::block_storage {
+  const double* base;
+  const double* pairs;
+  table_block(const kernels& k, int32_t order, std::size_t shift) : block_storage(k.desc_bytes(order), shift) {
+    k.twiddles(&order, start);
+    const unsigned char* b = k.desc_base(start);
+    base = reinterpret_cast<const double*>(b);
+    pairs = reinterpret_cast<const double*>(b + (std::size_t{12} << order));
   }
-}
-void backward(const kernels& k, double* v, int m, const bvr_test::pow2_table_block& t, double scale) {
-  const int32_t n = int32_t{1} << m, groups = n / 8192, piece_len = 8192, block_len = 512, width = 128;
-  const int32_t whole = m - 13, group_levels = 4, block_levels = 9;
-  k.bwd_block512_first(v, &block_len, records_of(t), &block_levels);
-  for (int32_t j = 1; j < 16; ++j) k.bwd_block512(v + 2 * 512 * j, &block_len, records_of(t), &block_levels, &j);
-  k.bwd_pass512_first(v, &block_len, pairs_of(t, n), &width, &group_levels);
-  for (int32_t g = 1; g < groups; ++g) {
-    double* const vg = v + 2 * static_cast<ptrdiff_t>(8192) * g;
-    for (int32_t j = 0; j < 16; ++j) {
-      const int32_t block = 16 * g + j;
-      k.bwd_block512(vg + 2 * 512 * j, &block_len, records_of(t), &block_levels, &block);
-    }
-    k.bwd_pass512(vg, &block_len, pairs_of(t, n), &width, &group_levels, &g);
-  }
-  k.bwd_pass8192(v, &piece_len, pairs_of(t, n), &width, &whole, &scale);
-}
+};
 
-// Orders 14 (one radix-2 level across the groups), 15 (one radix-4 step), 16
-// (both, with pass pair 1) and up.
-const std::vector<bvr_test::pow2_transform_case> kTransformCases = {
-    {14, 1.0, 0},  {14, 0.5, 8}, {15, 1.0, 8},  {15, 0.25, 0}, {16, 1.0 / 65536, 8},
-    {17, 1.0, 0},  {18, 3.0, 8}, {19, 1.0, 0},  {20, 0.5, 8}};
-
-// Forward: natural-order input, output in bit-reversed order, scaled once.
-// Backward: input in bit-reversed order, natural-order output, scaled once.
-// A misaligned vector gives the bits of an aligned one.
-TEST(LpdSimdKernels, TransformsMatchTheReferenceInBitReversedOrder) {
-  bvr_test::pow2_check_builds<double>(kBuilds, kTransformCases, kMaxOrder, 2.0L, forward, backward);
-}
-
-// Forward with scale 1, then backward with scale 1/n restores the input; an
-// impulse at 0 gives the scale at every position in both directions.
-TEST(LpdSimdKernels, RoundTripAndImpulse) {
-  for (const kernels* k : bvr_test::pow2_runnable_builds(kBuilds)) {
-    for (int m = 14; m <= kMaxOrder; m += 2) {
-      SCOPED_TRACE(testing::Message() << k->name << " order " << m);
-      const size_t n = size_t{1} << m;
-      const bvr_test::pow2_table_block& t = bvr_test::pow2_block_of(*k, m);
-      const std::vector<double> x = bvr_test::to_interleaved<double>(bvr_test::pow2_case_of(m).x);
-      std::vector<double> v = x;
-      forward(*k, v.data(), m, t, 1.0);
-      backward(*k, v.data(), m, t, 1.0 / static_cast<double>(n));
-      double worst = 0;
-      for (size_t i = 0; i < 2 * n; ++i) worst = std::max(worst, std::fabs(v[i] - x[i]));
-      EXPECT_LE(worst, 64 * m * 2.3e-16);
-
-      for (bool fwd : {true, false}) {
-        std::fill(v.begin(), v.end(), 0.0);
-        v[0] = 1.0;
-        if (fwd) forward(*k, v.data(), m, t, 0.5);
-        else backward(*k, v.data(), m, t, 0.5);
-        size_t wrong = 0;
-        for (size_t i = 0; i < n; ++i)
-          if (v[2 * i] != 0.5 || v[2 * i + 1] != 0.0) ++wrong;
-        EXPECT_EQ(wrong, 0u) << (fwd ? "forward" : "backward");
-      }
+// The forward kernels in the order of the forward compute function: natural
+// input, scrambled output scaled by s.
+void run_forward(const kernels& k, double* x, int order, const table_block& tb, double s) {
+  const int32_t n = int32_t{1} << order, group = 8192, block = 512, strip = 128, group_levels = 4, block_levels = 9;
+  const int32_t whole = order - 13;
+  k.fwd_pass8192(x, &n, tb.pairs, &strip, &whole, &s);
+  k.fwd_pass512_first(x, &group, tb.pairs, &strip, &group_levels);
+  k.fwd_block512_first(x, &block, tb.base, &block_levels);
+  for (int32_t j = 1; j < 16; ++j) k.fwd_block512(x + 2 * 512 * j, &block, tb.base, &block_levels, &j);
+  for (int32_t g = 1; g < n / group; ++g) {
+    double* start = x + 2 * static_cast<std::ptrdiff_t>(group) * g;
+    k.fwd_pass512(start, &group, tb.pairs, &strip, &group_levels, &g);
+    for (int32_t i = 0; i < 16; ++i) {
+      const int32_t j = 16 * g + i;
+      k.fwd_block512(start + 2 * 512 * i, &block, tb.base, &block_levels, &j);
     }
   }
 }
 
-// Position i receives the value of position rev_m(i), every bit pattern kept
-// (NaN payloads included); twice restores the vector.
-TEST(LpdSimdKernels, BitReversalIsTheBruteForcePermutation) {
-  for (const kernels* k : bvr_test::pow2_runnable_builds(kBuilds)) {
-    for (int m = 14; m <= kMaxOrder; ++m) {
-      for (size_t offset : {size_t{0}, size_t{8}}) {
-        SCOPED_TRACE(testing::Message() << k->name << " order " << m << " offset " << offset);
-        const int32_t len = int32_t{1} << m;
-        const bvr_test::pow2_table_block& t = bvr_test::pow2_block_of(*k, m);
-        bvr_test::pow2_check_bitrev<double>(m, offset, [&](double* v) { k->bitrev(v, &len, records_of(t)); });
-        EXPECT_TRUE(t.unchanged());
-      }
+// The backward kernels in the order of the backward compute function:
+// scrambled input, natural output scaled by s.
+void run_backward(const kernels& k, double* x, int order, const table_block& tb, double s) {
+  const int32_t n = int32_t{1} << order, group = 8192, block = 512, strip = 128, group_levels = 4, block_levels = 9;
+  const int32_t whole = order - 13;
+  k.bwd_block512_first(x, &block, tb.base, &block_levels);
+  for (int32_t j = 1; j < 16; ++j) k.bwd_block512(x + 2 * 512 * j, &block, tb.base, &block_levels, &j);
+  k.bwd_pass512_first(x, &block, tb.pairs, &strip, &group_levels);
+  for (int32_t g = 1; g < n / group; ++g) {
+    double* start = x + 2 * static_cast<std::ptrdiff_t>(group) * g;
+    for (int32_t i = 0; i < 16; ++i) {
+      const int32_t j = 16 * g + i;
+      k.bwd_block512(start + 2 * 512 * i, &block, tb.base, &block_levels, &j);
     }
+    k.bwd_pass512(start, &block, tb.pairs, &strip, &group_levels, &g);
   }
+  k.bwd_pass8192(x, &group, tb.pairs, &strip, &whole, &s);
 }
 
-#ifndef NDEBUG
-// Debug builds refuse a table block built for another order: the passes
-// across the groups and the bit reversal check the block's length and its
-// block pair list.
-TEST(LpdSimdKernelsDeathTest, TableBlockOfAnotherOrderIsRefused) {
-  for (const kernels* k : bvr_test::pow2_runnable_builds(kBuilds)) {
-    SCOPED_TRACE(k->name);
-    const bvr_test::pow2_table_block& t = bvr_test::pow2_block_of(*k, 15);
-    std::vector<double> v(2 * 16384, 0.0);
-    const int32_t n = 16384, width = 128, levels = 1, span = 8192;
-    const double scale = 1.0;
-    EXPECT_DEATH(k->bitrev(v.data(), &n, records_of(t)), "block_built_for");
-    EXPECT_DEATH(k->fwd_pass8192(v.data(), &n, pairs_of(t, n), &width, &levels, &scale), "block_built_for");
-    EXPECT_DEATH(k->bwd_pass8192(v.data(), &span, pairs_of(t, n), &width, &levels, &scale), "block_built_for");
-  }
-}
+// Order 14 has one radix-2 level across the groups, 15 one radix-4 step, 16
+// both (with pass pair 1), and so on.
+#ifdef BVR_LPD_QUICK
+const int kOrders[] = {14, 15};
+#else
+const int kOrders[] = {14, 15, 16, 17, 18, 19, 20};
 #endif
 
+// Forward path: position p holds s X[rev_L(p)]; the vector 8 bytes off a
+// 16-byte boundary and a table block at other positions give the same bits;
+// no write outside the vector or into the table block.
+TEST(LpdSimd, ForwardPathGivesScaledScrambledTransform) {
+  struct placement {
+    std::size_t vector_offset, table_shift;
+    double scale;
+  };
+  for (const kernels* k : runnable_builds()) {
+    for (const int order : kOrders) {
+      SCOPED_TRACE(testing::Message() << k->name << " order " << order);
+      const std::vector<cld> x = bvr_test::random_complex(std::size_t{1} << order, 31u + order);
+      const bvr_test::lp::reference ref(x, -1);
+      std::vector<double> first;
+      for (const placement c : {placement{0, 0, 1.0}, placement{8, 8, 1.0}, placement{0, 40, 0.5}}) {
+        const table_block tb(*k, order, c.table_shift);
+        const std::vector<unsigned char> table_before = tb.bytes;
+        const std::vector<double> got = bvr_test::lp::check_forward_scrambled<double>(
+            order, x, ref, c.vector_offset, c.scale, [&](double* v) { run_forward(*k, v, order, tb, c.scale); });
+        EXPECT_TRUE(tb.bytes == table_before) << "table block written";
+        if (c.scale != 1.0) continue;
+        if (first.empty())
+          first = got;
+        else
+          EXPECT_EQ(0, std::memcmp(got.data(), first.data(), 8 * got.size())) << "placement changed the result";
+      }
+    }
+  }
+}
+
+// Backward path from scrambled input, with the scale applied exactly once
+// (1, 0.5 and 0); then forward with 1/2 and backward with 2/n return the input.
+TEST(LpdSimd, BackwardPathFromScrambledInput) {
+  for (const kernels* k : runnable_builds()) {
+    for (const int order : kOrders) {
+      SCOPED_TRACE(testing::Message() << k->name << " order " << order);
+      const table_block tb(*k, order, 16);
+      const std::vector<unsigned char> table_before = tb.bytes;
+      bvr_test::lp::check_backward_from_scrambled<double>(
+          order, bvr_test::random_complex(std::size_t{1} << order, 9u + order),
+          [&](double* v) { run_forward(*k, v, order, tb, 0.5); },
+          [&](double* v, double s) { run_backward(*k, v, order, tb, s); }, 2.0 / static_cast<double>(1 << order));
+      EXPECT_TRUE(tb.bytes == table_before) << "table block written";
+    }
+  }
+}
+
+// The block bit reversal moves element k to rev_L(k) and is its own inverse.
+TEST(LpdSimd, BitReversalMatchesBruteForce) {
+  for (const kernels* k : runnable_builds()) {
+    for (const int order : kOrders) {
+      SCOPED_TRACE(testing::Message() << k->name << " order " << order);
+      const table_block tb(*k, order, 8);
+      const int32_t n = int32_t{1} << order;
+      bvr_test::lp::check_bit_reversal<double>(order, [&](double* v) { k->bitrev(v, &n, tb.base); });
+    }
+  }
+}
+
 }  // namespace
+
+#ifndef NDEBUG
+namespace {
+
+// Debug builds check the table block against the order the kernels are used
+// for: its length in record 0 and its block pair list.
+TEST(LpdSimdDebugChecks, ATableBlockOfAnotherOrderIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const kernels* k : runnable_builds()) {
+    SCOPED_TRACE(k->name);
+    const table_block tb(*k, 15, 0);
+    std::vector<double> v(2 * std::size_t{32768});
+    const int32_t n = 16384, span = 8192, strip = 128, one_level = 1, block = 512, nine = 9, beyond = 64;
+    const double scale = 1.0;
+    // Passes and bit reversal of 2^14 points on the block of 2^15.
+    const double* pairs14 = reinterpret_cast<const double*>(reinterpret_cast<const unsigned char*>(tb.base) + 12 * n);
+    EXPECT_DEATH(k->bitrev(v.data(), &n, tb.base), "block_built_for");
+    EXPECT_DEATH(k->fwd_pass8192(v.data(), &n, pairs14, &strip, &one_level, &scale), "block_built_for");
+    EXPECT_DEATH(k->bwd_pass8192(v.data(), &span, pairs14, &strip, &one_level, &scale), "block_built_for");
+    // Block 64 lies beyond a block built for 2^15 points.
+    EXPECT_DEATH(k->fwd_block512(v.data(), &block, tb.base, &nine, &beyond), "records_serve_block");
+  }
+}
+
+}  // namespace
+#endif

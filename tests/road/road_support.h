@@ -17,6 +17,7 @@
 #include "descriptor/dft_release.h"
 #include "descriptor/dft_workspace.h"
 #include "engine/fft_callbacks.h"
+#include "large_pow2/dft_pow2_compute.h"
 #include "services/builds/traits_gen.h"
 #include "services/builds/traits_sse.h"
 #include "services/builds/traits_sse2.h"
@@ -110,6 +111,8 @@ inline compute_fn* const engine_fwd_z[5] = BVR_BUILD_TABLE(dft_engine_forward_z)
 inline compute_fn* const engine_bwd_z[5] = BVR_BUILD_TABLE(dft_engine_backward_z);
 inline compute_fn* const engine_fwd_z_b[5] = BVR_BUILD_TABLE(dft_engine_forward_z_b);
 inline compute_fn* const engine_bwd_z_b[5] = BVR_BUILD_TABLE(dft_engine_backward_z_b);
+inline compute_fn* const large_fwd_c[5] = BVR_BUILD_TABLE(dft_pow2_forward_c);
+inline compute_fn* const large_bwd_c[5] = BVR_BUILD_TABLE(dft_pow2_backward_c);
 
 // The commit constants of each build, by level.
 struct commit_limits {

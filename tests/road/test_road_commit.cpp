@@ -73,7 +73,7 @@ TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
       {"length 1, scrambled", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 1, spec_kind::second, outcome::ok},
       {"single scrambled 32768", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 32768, spec_kind::second,
        outcome::ok_or_refused},
-      {"single scrambled 65536", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 65536, spec_kind::none, outcome::refused},
+      {"single scrambled 65536", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 65536, spec_kind::none, outcome::ok},
       {"double scrambled 8192", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 8192, spec_kind::second, outcome::ok_or_refused},
       {"double scrambled 16384", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 16384, spec_kind::none, outcome::refused},
       {"single ordered 2^20", DFTI_SINGLE, DFTI_ORDERED, 1 << 20, spec_kind::first, outcome::ok_or_refused},
@@ -108,8 +108,18 @@ TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
           break;
       }
       if (c.kind == spec_kind::none) {
-        // The large road: plan kind 0, nothing allocated while refused.
+        // The large road: plan kind 0; the large single kernels on a table
+        // block, nothing allocated when refused (double precision).
         EXPECT_EQ(r.plan_kind, 0);
+        if (status == 0) {
+          EXPECT_EQ(r.transform_forward_c, road_test::large_fwd_c[level]);
+          EXPECT_EQ(r.transform_backward_c, road_test::large_bwd_c[level]);
+          EXPECT_NE(r.pow2_table_c, nullptr);
+          EXPECT_EQ(r.spec_c, nullptr);
+          EXPECT_EQ(r.spec_c_b, nullptr);
+          EXPECT_EQ(r.commit_status, DFTI_COMMITTED);
+          continue;
+        }
         expect_no_plan(d);
         EXPECT_EQ(r.commit_status, DFTI_UNCOMMITTED);
         continue;
@@ -621,11 +631,17 @@ TEST(RoadPlanners, LaterDimensionsOfRealTransforms) {
     EXPECT_EQ(road_test::table_bytes_builds[level](65536, true), (3 * 65536 / 2 + slack) * 8);
     EXPECT_EQ(road_test::table_bytes_builds[level](16384, false), (3 * 16384 + slack) * 8);
     {
-      // In place, second length 65536: the large road, refused for now.
+      // In place, second length 65536: the large road, the large kernels on
+      // a table block.
       descriptor d(DFTI_SINGLE, DFTI_REAL, {8, 65536});
       d.rec(1).placement = DFTI_INPLACE;
       dft_descriptor_rec* cur = &d.rec(1);
-      EXPECT_EQ(road_test::choose_c_builds[level](&cur, &d.r0()), DFTI_UNIMPLEMENTED);
+      ASSERT_EQ(road_test::choose_c_builds[level](&cur, &d.r0()), 0);
+      EXPECT_EQ(cur->transform_forward_c, road_test::large_fwd_c[level]);
+      EXPECT_EQ(cur->transform_backward_c, road_test::large_bwd_c[level]);
+      EXPECT_NE(cur->pow2_table_c, nullptr);
+      EXPECT_EQ(cur->spec_c, nullptr);
+      road_test::release_builds[level](&d.r0());
       expect_no_plan(d);
     }
     for (const int32_t n : {32768, 65536}) {

@@ -395,6 +395,21 @@ TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
     }
 }
 
+// Single precision in place with a second length above 32768: commit gives
+// that dimension to the descriptor's large kernels, whose results the bit
+// reversal puts into natural order.
+TEST(RoadRealMulti, TwoDimensionsOnTheLargeRoad) {
+  std::vector<std::vector<int32_t>> sizes = {{8, 65536}};
+  if (!quick) sizes.push_back({4, 131072});
+  for (const layout f : {layout::ccs, layout::perm})
+    for (const std::vector<int32_t>& n : sizes) {
+      const int32_t r = packed_len(f, n[0]);
+      const problem p{n, f, 1, {1, r}, {1, r}, 0, 0, 1.0 / (n[0] * n[1]),
+                      std::string(bvr_test::name_of(f)) + " " + std::to_string(n[0]) + "x" + std::to_string(n[1])};
+      for (const bool forward : {true, false}) run_in<float>(p, forward, true);
+    }
+}
+
 // In-place calls with conjugate-even data in complex storage go to the
 // conjugate-even drivers: two transforms 200 reals apart on the real side
 // and 200 complex values apart on the conjugate-even side, rows n0 elements

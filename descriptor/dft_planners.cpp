@@ -12,8 +12,10 @@
 #include "descriptor/dft_status_map.h"
 #include "engine/fft_callbacks.h"
 #include "engine/fft_dft_spec.h"
+#include "large_pow2/pow2_desc_tables.h"
 #include "real/fixed/dft_codelets.h"
 #include "services/bvr_build.h"
+#include "services/serv_mm.h"
 
 BVR_BEGIN
 
@@ -207,9 +209,18 @@ int32_t plan_table(dft_descriptor_rec* cur, dft_descriptor_rec* record0, bool si
   if (bytes > std::numeric_limits<int32_t>::max()) {
     return fail_plan(record0, DFTI_MEMORY_ERROR);
   }
-  // The large kernels and their table builders are not part of this version.
-  static_assert(dft_refusals::large_pow2, "large kernels present: allocate and fill the table block here");
-  return fail_plan(record0, DFTI_UNIMPLEMENTED);
+  // The single-precision kernels are not part of this version.
+  static_assert(dft_refusals::large_pow2_c, "large single kernels present: build their table block here");
+  if (single) {
+    return fail_plan(record0, DFTI_UNIMPLEMENTED);
+  }
+  void* const block = serv_malloc(static_cast<uint32_t>(bytes), 0);
+  if (block == nullptr) {
+    return fail_plan(record0, DFTI_MEMORY_ERROR);
+  }
+  cur->pow2_table_z = block;
+  BVR_SFX(fft_pow2_twiddles_z)(&cur->log2_length, block);
+  return DFTI_NO_ERROR;
 }
 
 }  // namespace

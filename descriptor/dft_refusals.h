@@ -10,11 +10,12 @@
 namespace bvr {
 
 struct dft_refusals {
-  // Large power-of-two kernels in scrambled order (single above 32768,
-  // double above 8192; also the later dimensions of real single transforms):
-  // the table planners refuse once the block's size has been checked
+  // Large power-of-two kernels in scrambled order, single precision above
+  // 32768 (also the later dimensions of real single transforms): the single
+  // table planner refuses once the block's size has been checked
   // (descriptor/dft_planners.cpp), so commit binds nothing on that road.
-  static constexpr bool large_pow2 = true;
+  // (The double-precision kernels are in large_pow2/.)
+  static constexpr bool large_pow2_c = true;
 };
 
 }  // namespace bvr

@@ -10,4 +10,5 @@ list(APPEND BVR_BUILD_SOURCES
   large_pow2/lp_kernels_simd.cpp
   large_pow2/lp_kernels_sse.cpp
   large_pow2/lp_kernels_gen.cpp
+  large_pow2/dft_pow2_compute_z.cpp
 )

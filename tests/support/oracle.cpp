@@ -47,6 +47,41 @@ std::vector<cld> naive_dft(const std::vector<cld>& x, int sign) {
 
 namespace {
 
+// Radix-2 decimation in time in long double, for power-of-two lengths where
+// long-double FFTW is not at hand (the 32-bit suite): the naive sum would take
+// hours there. Twiddles from their exact angles, as in the naive transform;
+// the error stays a few units of long double times log2 n.
+std::vector<cld> pow2_dft(const std::vector<cld>& x, int sign) {
+  const std::size_t n = x.size();
+  const long double pi = 3.141592653589793238462643383279502884L;
+  int bits = 0;
+  while ((std::size_t{1} << bits) < n) ++bits;
+  std::vector<cld> a(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t r = 0;
+    for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+    a[r] = x[i];
+  }
+  std::vector<cld> w(n / 2);
+  for (std::size_t k = 0; k < n / 2; ++k) {
+    const long double t = 2 * pi * static_cast<long double>(k) / static_cast<long double>(n);
+    w[k] = cld(std::cos(t), sign * std::sin(t));
+  }
+  for (std::size_t len = 2; len <= n; len *= 2) {
+    const std::size_t step = n / len;
+    for (std::size_t i = 0; i < n; i += len) {
+      for (std::size_t j = 0; j < len / 2; ++j) {
+        const cld& t = w[j * step];
+        const cld& v = a[i + j + len / 2];
+        const cld b(v.real() * t.real() - v.imag() * t.imag(), v.real() * t.imag() + v.imag() * t.real());
+        a[i + j + len / 2] = a[i + j] - b;
+        a[i + j] += b;
+      }
+    }
+  }
+  return a;
+}
+
 std::vector<cld> compute_reference(const std::vector<cld>& x, int sign) {
 #ifdef BVR_HAVE_FFTW
   const std::size_t n = x.size();
@@ -65,6 +100,7 @@ std::vector<cld> compute_reference(const std::vector<cld>& x, int sign) {
     return out;
   }
 #endif
+  if (x.size() > 512 && (x.size() & (x.size() - 1)) == 0) return pow2_dft(x, sign);
   return naive_dft(x, sign);
 }
 

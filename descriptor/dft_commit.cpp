@@ -17,6 +17,7 @@
 #include "descriptor/dft_workspace.h"
 #include "engine/fft_callbacks.h"
 #include "large_pow2/dft_pow2_compute.h"
+#include "large_pow2/dft_pow2_compute_z.h"
 #include "real/dft_real_drivers.h"
 #include "real/fft_real_kernels.h"
 #include "services/bvr_build.h"
@@ -96,6 +97,9 @@ int32_t commit_complex(dft_descriptor_rec* cur, dft_descriptor_rec* r0) {
     cur->transform_backward_z = &BVR_SFX(dft_engine_backward_z_b);
     cur->transform_forward_z = &BVR_SFX(dft_engine_forward_z_b);
   } else {
+    // Large road: the large kernels on a table block of the record's order.
+    cur->transform_backward_z = &BVR_SFX(dft_pow2_backward_z);
+    cur->transform_forward_z = &BVR_SFX(dft_pow2_forward_z);
     cur->plan_kind = 0;
     return BVR_SFX(dft_plan_table_z)(cur, r0);
   }

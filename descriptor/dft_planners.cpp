@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "descriptor/dft_refusals.h"
 #include "descriptor/dft_release.h"
 #include "descriptor/dft_status_map.h"
 #include "engine/fft_callbacks.h"
@@ -210,17 +209,17 @@ int32_t plan_table(dft_descriptor_rec* cur, dft_descriptor_rec* record0, bool si
   if (bytes > std::numeric_limits<int32_t>::max()) {
     return fail_plan(record0, DFTI_MEMORY_ERROR);
   }
-  // The double kernels are not part of this version.
-  static_assert(dft_refusals::large_pow2_z, "large double kernels present: build their table block here");
-  if (!single) {
-    return fail_plan(record0, DFTI_UNIMPLEMENTED);
-  }
   void* const block = serv_malloc(static_cast<uint32_t>(bytes), 0);
   if (block == nullptr) {
     return fail_plan(record0, DFTI_MEMORY_ERROR);
   }
-  cur->pow2_table_c = block;
-  BVR_SFX(fft_pow2_twiddles_c)(&cur->log2_length, block);
+  if (single) {
+    cur->pow2_table_c = block;
+    BVR_SFX(fft_pow2_twiddles_c)(&cur->log2_length, block);
+  } else {
+    cur->pow2_table_z = block;
+    BVR_SFX(fft_pow2_twiddles_z)(&cur->log2_length, block);
+  }
   return DFTI_NO_ERROR;
 }
 

@@ -14,4 +14,5 @@ list(APPEND BVR_BUILD_SOURCES
   large_pow2/lpd_kernels_gen.cpp
   large_pow2/lpd_kernels_sse.cpp
   large_pow2/lpd_kernels_simd.cpp
+  large_pow2/dft_pow2_compute_z.cpp
 )

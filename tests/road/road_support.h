@@ -18,6 +18,7 @@
 #include "descriptor/dft_workspace.h"
 #include "engine/fft_callbacks.h"
 #include "large_pow2/dft_pow2_compute.h"
+#include "large_pow2/dft_pow2_compute_z.h"
 #include "services/builds/traits_gen.h"
 #include "services/builds/traits_sse.h"
 #include "services/builds/traits_sse2.h"
@@ -103,6 +104,8 @@ inline record_fn* const pick_backward_d_builds[5] = BVR_BUILD_TABLE(dft_pick_cod
 inline record_fn* const pick_forward_s_builds[5] = BVR_BUILD_TABLE(dft_pick_codelet_forward_s);
 inline record_fn* const pick_forward_d_builds[5] = BVR_BUILD_TABLE(dft_pick_codelet_forward_d);
 
+inline compute_fn* const large_fwd_z[5] = BVR_BUILD_TABLE(dft_pow2_forward_z);
+inline compute_fn* const large_bwd_z[5] = BVR_BUILD_TABLE(dft_pow2_backward_z);
 inline compute_fn* const engine_fwd_c[5] = BVR_BUILD_TABLE(dft_engine_forward_c);
 inline compute_fn* const engine_bwd_c[5] = BVR_BUILD_TABLE(dft_engine_backward_c);
 inline compute_fn* const engine_fwd_c_b[5] = BVR_BUILD_TABLE(dft_engine_forward_c_b);

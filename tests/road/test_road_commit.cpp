@@ -14,6 +14,7 @@
 
 #include "drivers/complex/dft_drivers_complex.h"
 #include "drivers/real/dft_drivers_real.h"
+#include "large_pow2/pow2_desc_tables.h"
 #include "real/dft_real_drivers.h"
 #include "real/fixed/dft_codelets.h"
 #include "real/fft_real_kernels.h"
@@ -75,7 +76,7 @@ TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
        outcome::ok_or_refused},
       {"single scrambled 65536", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 65536, spec_kind::none, outcome::ok},
       {"double scrambled 8192", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 8192, spec_kind::second, outcome::ok_or_refused},
-      {"double scrambled 16384", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 16384, spec_kind::none, outcome::refused},
+      {"double scrambled 16384", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 16384, spec_kind::none, outcome::ok},
       {"single ordered 2^20", DFTI_SINGLE, DFTI_ORDERED, 1 << 20, spec_kind::first, outcome::ok_or_refused},
       {"single scrambled 3 x 32768", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 3 * 32768, spec_kind::second,
        outcome::ok},
@@ -108,15 +109,23 @@ TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
           break;
       }
       if (c.kind == spec_kind::none) {
-        // The large road: plan kind 0; the large single kernels on a table
-        // block, nothing allocated when refused (double precision).
+        // The large road: plan kind 0; the large kernels of the precision on
+        // a table block of the record's length.
         EXPECT_EQ(r.plan_kind, 0);
         if (status == 0) {
-          EXPECT_EQ(r.transform_forward_c, road_test::large_fwd_c[level]);
-          EXPECT_EQ(r.transform_backward_c, road_test::large_bwd_c[level]);
-          EXPECT_NE(r.pow2_table_c, nullptr);
-          EXPECT_EQ(r.spec_c, nullptr);
-          EXPECT_EQ(r.spec_c_b, nullptr);
+          if (single) {
+            EXPECT_EQ(r.transform_forward_c, road_test::large_fwd_c[level]);
+            EXPECT_EQ(r.transform_backward_c, road_test::large_bwd_c[level]);
+            EXPECT_EQ(bvr::fft_pow2_desc_length_c(r.pow2_table_c), c.n);
+            EXPECT_EQ(r.spec_c, nullptr);
+            EXPECT_EQ(r.spec_c_b, nullptr);
+          } else {
+            EXPECT_EQ(r.transform_forward_z, road_test::large_fwd_z[level]);
+            EXPECT_EQ(r.transform_backward_z, road_test::large_bwd_z[level]);
+            EXPECT_EQ(bvr::fft_pow2_desc_length_z(r.pow2_table_z), c.n);
+            EXPECT_EQ(r.spec_z, nullptr);
+            EXPECT_EQ(r.spec_z_b, nullptr);
+          }
           EXPECT_EQ(r.commit_status, DFTI_COMMITTED);
           continue;
         }

@@ -174,8 +174,6 @@ struct refused_case {
 
 TEST(RoadTransforms, RefusedRequestsReturnUnimplementedCleanly) {
   const std::vector<refused_case> cases = {
-      // The large power-of-two road, double precision.
-      {"large double", DFTI_DOUBLE, DFTI_COMPLEX, {16384}, 1, 1, DFTI_BACKWARD_SCRAMBLED, true},
       // Real transforms: three dimensions in real layout.
       {"real three dimensions", DFTI_DOUBLE, DFTI_REAL, {4, 4, 4}, 1, 1, DFTI_ORDERED, true},
   };

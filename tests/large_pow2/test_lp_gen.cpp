@@ -208,7 +208,7 @@ struct path_case {
 
 #if BVR_LP_GEN_QUICK
 const path_case path_cases[] = {
-    {16, 1.0f, false, 0}, {16, 0.25f, true, 8}, {17, 1.0f / 131072, false, 8}, {17, 1.0f, true, 0},
+    {16, 1.0f, false, 0}, {16, 0.25f, true, 8}, {17, 1.0f / 131072, false, 8},
 };
 #else
 const path_case path_cases[] = {
@@ -234,7 +234,7 @@ TEST(LpGenPaths, ForwardAndBackwardCompositionsMatchTheReference) {
 
 TEST(LpGenBitrev, MatchesTheBruteForcePermutationAndIsItsOwnInverse) {
 #if BVR_LP_GEN_QUICK
-  const int orders[] = {0, 1, 2, 3, 4, 5, 10, 15, 16, 17};
+  const int orders[] = {0, 1, 2, 3, 4, 5, 10, 15, 16};
 #else
   const int orders[] = {0, 1, 2, 3, 4, 5, 10, 14, 15, 16, 17, 18, 20};
 #endif

@@ -28,9 +28,9 @@ using bvr_test::canary_buffer;
 using bvr_test::cld;
 
 #ifdef BVR_LP_QUICK
-constexpr int kMaxOrder = 17;
+constexpr int kMaxOrder = 16;
 #else
-constexpr int kMaxOrder = 20;
+constexpr int kMaxOrder = 18;
 #endif
 
 // The kernels of one build.

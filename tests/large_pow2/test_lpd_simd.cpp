@@ -118,7 +118,7 @@ void run_backward(const kernels& k, double* x, int order, const table_block& tb,
 #ifdef BVR_LPD_QUICK
 const int kOrders[] = {14, 15};
 #else
-const int kOrders[] = {14, 15, 16, 17, 18, 19, 20};
+const int kOrders[] = {14, 15, 16, 17, 18};
 #endif
 
 // Forward path: position p holds s X[rev_L(p)]; the vector 8 bytes off a

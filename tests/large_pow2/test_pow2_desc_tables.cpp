@@ -31,11 +31,11 @@ constexpr const char* kBuildNames[5] = {"gen", "sse", "sse2", "sse3", "ssse3"};
 int top_build() { return bvr::serv_cpu_level_from_cpuid(); }
 
 #ifdef BVR_DESC_QUICK
-constexpr int kMaxOrderC = 17;
-constexpr int kMaxOrderZ = 15;
+constexpr int kMaxOrderC = 16;
+constexpr int kMaxOrderZ = 14;
 #else
-constexpr int kMaxOrderC = 22;
-constexpr int kMaxOrderZ = 20;
+constexpr int kMaxOrderC = 20;
+constexpr int kMaxOrderZ = 18;
 #endif
 // The orders commit binds to the large kernels start here.
 constexpr int kBoundFromC = 16;

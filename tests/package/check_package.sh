@@ -74,9 +74,11 @@ fi
 step "C through add_subdirectory of the source tree"
 sub=$build-subproject
 cmake -S "$here/subproject" -B "$sub" "${generator[@]}" -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
-  -DBREVANTIX_SOURCE_DIR="$src" -DCMAKE_BUILD_TYPE=Release >"$work/sub.log" ||
+  -DBREVANTIX_SOURCE_DIR="$src" -DCMAKE_BUILD_TYPE=None >"$work/sub.log" ||
   { cat "$work/sub.log"; fail "subproject consumer: configure failed"; }
-cmake --build "$sub" >"$work/sub.log" || { cat "$work/sub.log"; fail "subproject consumer: build failed"; }
+# Only what the consumer links, unoptimised: this step checks that the tree
+# builds as a subproject, not its speed.
+cmake --build "$sub" --target consumer_c >"$work/sub.log" || { cat "$work/sub.log"; fail "subproject consumer: build failed"; }
 "$sub/consumer_c"
 
 echo

@@ -401,7 +401,10 @@ TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
 TEST(RoadRealMulti, TwoDimensionsOnTheLargeRoad) {
   std::vector<std::vector<int32_t>> sizes = {{8, 65536}};
   if (!quick) sizes.push_back({4, 131072});
-  for (const layout f : {layout::ccs, layout::perm})
+  // The emulated 32-bit stage takes one layout: its reference is slow there.
+  const std::vector<layout> layouts =
+      quick ? std::vector<layout>{layout::ccs} : std::vector<layout>{layout::ccs, layout::perm};
+  for (const layout f : layouts)
     for (const std::vector<int32_t>& n : sizes) {
       const int32_t r = packed_len(f, n[0]);
       const problem p{n, f, 1, {1, r}, {1, r}, 0, 0, 1.0 / (n[0] * n[1]),

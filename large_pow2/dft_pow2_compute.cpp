@@ -45,14 +45,6 @@ BVR_BEGIN
 
 namespace {
 
-// The vector the kernels transform: the output, holding a copy of the
-// input, when the caller hands a separate one.
-float* in_place_vector(void* input, void* output, int32_t n) {
-  if (output == nullptr || output == input) return static_cast<float*>(input);
-  std::memmove(output, input, static_cast<size_t>(n) * 2 * sizeof(float));
-  return static_cast<float*>(output);
-}
-
 // Positions per leg of one strip of the pass kernels.
 constexpr int32_t strip_width = 256;
 
@@ -242,7 +234,7 @@ void scale_vector(const lp_call& c) {
 // Runs the callback of one direction.
 int32_t compute(void* input, void* output, const dft_descriptor_rec* r, const float* scale, bool forward) {
   const int32_t n = r->dim_length;
-  float* const v = in_place_vector(input, output, n);
+  float* const v = fft_pow2_in_place_vector<float>(input, output, n);
   if (n <= 1) {
     if (n == 1) {
       v[0] *= *scale;

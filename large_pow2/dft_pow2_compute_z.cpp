@@ -49,14 +49,6 @@ BVR_BEGIN
 
 namespace {
 
-// The vector the kernels transform: the output, holding a copy of the
-// input, when the caller hands a separate one.
-double* in_place_vector(void* input, void* output, int32_t n) {
-  if (output == nullptr || output == input) return static_cast<double*>(input);
-  std::memmove(output, input, static_cast<size_t>(n) * 2 * sizeof(double));
-  return static_cast<double*>(output);
-}
-
 // The geometry of the block path.
 constexpr int32_t block_order = 9;
 constexpr int32_t group_order = 13;
@@ -211,7 +203,7 @@ void bitrev_large(const lpd_call& c) { BVR_SFX(fft_bitrev_large_z)(c.v, &c.n, c.
 // Runs the callback of one direction.
 int32_t compute(void* input, void* output, const dft_descriptor_rec* r, double scale, bool forward) {
   const int32_t n = r->dim_length;
-  double* const v = in_place_vector(input, output, n);
+  double* const v = fft_pow2_in_place_vector<double>(input, output, n);
   if (n <= 1) {
     if (n == 1) {
       v[0] *= scale;

@@ -25,7 +25,9 @@
 // stored values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "services/bvr_builds_decl.h"
 
@@ -62,6 +64,16 @@ void fft_bitrev_block_pairs(int32_t* table, int32_t n);
 // compiled once for the default target.
 void fft_bitrev_tables_blocked_c(int32_t* table, int32_t n);
 void fft_bitrev_tables_blocked_z(int32_t* table, int32_t n);
+
+// The vector the in-place large kernels transform for a call with input and
+// output: the output, holding a copy of the n complex values of the input,
+// when the caller hands a separate one; else the input itself.
+template <class Real>
+inline Real* fft_pow2_in_place_vector(void* input, void* output, int32_t n) {
+  if (output == nullptr || output == input) return static_cast<Real*>(input);
+  std::memmove(output, input, static_cast<std::size_t>(n) * 2 * sizeof(Real));
+  return static_cast<Real*>(output);
+}
 
 }  // namespace bvr
 

@@ -399,12 +399,12 @@ TEST(RoadRealMulti, ThreeDimensionsOutOfPlace) {
 // that dimension to the descriptor's large kernels, whose results the bit
 // reversal puts into natural order.
 TEST(RoadRealMulti, TwoDimensionsOnTheLargeRoad) {
-  std::vector<std::vector<int32_t>> sizes = {{8, 65536}};
-  if (!quick) sizes.push_back({4, 131072});
-  // The emulated 32-bit stage takes one layout: its reference is slow there.
-  const std::vector<layout> layouts =
-      quick ? std::vector<layout>{layout::ccs} : std::vector<layout>{layout::ccs, layout::perm};
-  for (const layout f : layouts)
+  // The emulated 32-bit stage leaves this case to the native runs: its
+  // long-double reference of half a million points takes most of a minute
+  // there, and the large road itself is tested in that stage on its own.
+  if (quick) GTEST_SKIP() << "long reference under emulation";
+  const std::vector<std::vector<int32_t>> sizes = {{8, 65536}, {4, 131072}};
+  for (const layout f : {layout::ccs, layout::perm})
     for (const std::vector<int32_t>& n : sizes) {
       const int32_t r = packed_len(f, n[0]);
       const problem p{n, f, 1, {1, r}, {1, r}, 0, 0, 1.0 / (n[0] * n[1]),

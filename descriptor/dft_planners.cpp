@@ -4,6 +4,7 @@
 // of the descriptor keeps anything of a commit that did not complete.
 #include "descriptor/dft_planners.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -181,10 +182,10 @@ int32_t BVR_SFX(dft_plan_dim_d)(dft_descriptor_rec* cur, dft_descriptor_rec* rec
   return create_spec(cur->spec_d, &BVR_SFX(fft_dft_spec_create_d), &fft_dft_spec_work_size_d, cur, record0);
 }
 
+// The table block's own sizer, for the power-of-two length n of the large road.
 int64_t BVR_SFX(dft_pow2_table_bytes)(int32_t n, bool single) {
-  const int64_t slack = traits::commit_pow2_table_slack;
-  const int64_t units = single ? int64_t{3} * n / 2 + slack : int64_t{3} * n + slack;
-  return units * 8;
+  const int32_t order = std::countr_zero(static_cast<uint32_t>(n));
+  return single ? BVR_SFX(fft_pow2_desc_bytes_c)(order) : BVR_SFX(fft_pow2_desc_bytes_z)(order);
 }
 
 namespace {

@@ -18,9 +18,8 @@
 // lie, and how the bit reversal is done. Each build's kernel list below maps
 // the plan's roles to its kernels.
 //
-// Shorter orders take whole-vector and 1024-point kernels that this version
-// does not have; commit never binds them, and a call with such an order is
-// refused (n = 0 and n = 1 excepted, which need no kernel).
+// Shorter orders (which commit never binds) take the build's whole-vector and
+// 1024-point paths (lp_short.h); n = 0 and n = 1 need no kernel.
 #include "large_pow2/dft_pow2_compute.h"
 
 #include <cassert>
@@ -29,6 +28,7 @@
 #include <cstring>
 
 #include "descriptor/dft_descriptor.h"
+#include "large_pow2/lp_short.h"
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/bvr_build.h"
 
@@ -242,9 +242,8 @@ int32_t compute(void* input, void* output, const dft_descriptor_rec* r, const fl
     }
     return DFTI_NO_ERROR;
   }
-  // The whole-vector and 1024-point paths of the shorter orders are not
-  // part of this version; commit binds these callbacks above 32768 only.
-  if (r->log2_length <= traits::lp_group_order_c) return DFTI_UNIMPLEMENTED;
+  // The shorter orders take the build's whole-vector and 1024-point paths.
+  if (r->log2_length <= traits::lp_group_order_c) return BVR_SFX(dft_pow2_short_c)(v, r, scale, forward);
   assert(n == (int32_t{1} << r->log2_length));
   assert(fft_pow2_desc_length_c(r->pow2_table_c) == n);
   const float* const base = reinterpret_cast<const float*>(BVR_SFX(fft_pow2_desc_base)(r->pow2_table_c));

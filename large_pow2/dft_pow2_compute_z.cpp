@@ -21,10 +21,10 @@
 // kernel per direction and scale in every 512-point block. The pass pairs lie
 // at desc_pass_at_z x n bytes from the kernel base (traits).
 //
-// Shorter orders take whole-vector and 1024-point kernels that this version
-// does not have; commit never binds these callbacks for them, and a call with
-// such an order is refused. What needs no kernel is done here: n = 0 and
-// n = 1, and in the SSE and generic builds the backward two-point butterfly.
+// Shorter orders (which commit never binds) take the build's whole-vector,
+// 1024-point or single-group paths (lp_short.h). What needs no kernel is done
+// here: n = 0 and n = 1, and in the SSE and generic builds the backward
+// two-point butterfly.
 #include "large_pow2/dft_pow2_compute_z.h"
 
 #include <cassert>
@@ -33,6 +33,7 @@
 #include <cstring>
 
 #include "descriptor/dft_descriptor.h"
+#include "large_pow2/lp_short.h"
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/bvr_build.h"
 
@@ -221,9 +222,9 @@ int32_t compute(void* input, void* output, const dft_descriptor_rec* r, double s
     v[3] = (b - d) * scale;
     return DFTI_NO_ERROR;
   }
-  // The whole-vector and 1024-point paths of the shorter orders are not
-  // part of this version; commit binds these callbacks above 8192 only.
-  if (r->log2_length <= group_order) return DFTI_UNIMPLEMENTED;
+  // The shorter orders take the build's whole-vector, 1024-point or
+  // single-group paths.
+  if (r->log2_length <= group_order) return BVR_SFX(dft_pow2_short_z)(v, r, &scale, forward);
   assert(n == (int32_t{1} << r->log2_length));
   assert(fft_pow2_desc_length_z(r->pow2_table_z) == n);
   const double* const base = reinterpret_cast<const double*>(BVR_SFX(fft_pow2_desc_base)(r->pow2_table_z));

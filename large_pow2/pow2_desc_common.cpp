@@ -101,6 +101,27 @@ void fft_bitrev_block_pairs(int32_t* table, int32_t n) {
   table[1] = count;
 }
 
+namespace {
+
+// The swap pairs (2i, 2 rev_m(i)) for i < rev_m(i); returns their number.
+int32_t swap_pairs(int32_t* list, int32_t n) {
+  const int32_t m = order_of(n);
+  int32_t count = 0;
+  int64_t r = 0;
+  for (int64_t i = 0; i < int64_t{n} - 1; ++i) {
+    if (i < r) put_pair(list, count, 2 * i, 2 * r);
+    r = pow2_desc_rev_next(r, m);
+  }
+  list[0] = 0;
+  return count;
+}
+
+}  // namespace
+
+void fft_bitrev_pairs_sse(int32_t* list, int32_t n) { list[1] = swap_pairs(list, n); }
+
+void fft_bitrev_pairs_gen(int32_t* list, int32_t n) { list[1] = 2 * swap_pairs(list, n); }
+
 void fft_bitrev_tables_blocked_c(int32_t* table, int32_t n) { tables_blocked(table, n, n / 16); }
 
 void fft_bitrev_tables_blocked_z(int32_t* table, int32_t n) { tables_blocked(table, n, int64_t{3} * n / 16); }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "large_pow2/pow2_desc_rev.h"
+#include "large_pow2/pow2_desc_roots.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -16,67 +17,6 @@ namespace {
 
 constexpr int64_t kAlign = traits::commit_pow2_table_align;
 constexpr int64_t kSlack = traits::commit_pow2_table_slack;
-
-// The roots w^e of one length n = 2^m, 0 <= e < n. Each is computed from its angle reduced
-// to the first octant (0 .. pi/4, where long double cosine and sine are
-// accurate to their last bits) and rounded once to Real. The angle step is
-// 8 atan(1) / n.
-template <class Real>
-class roots {
- public:
-  explicit roots(int64_t n) : n_(n), theta_(8.0L * std::atan(1.0L) / static_cast<long double>(n)) {}
-
-  // Stores (cos 2 pi e/n, -sin 2 pi e/n) at out[0], out[1].
-  void put(Real* out, int64_t e) const {
-    const int64_t quarter = n_ / 4;
-    const int64_t a = e & (n_ - 1);
-    const int64_t turns = a / quarter;
-    const int64_t r = a % quarter;
-    long double c, s;  // cos and sin of 2 pi r / n
-    if (2 * r <= quarter) {
-      c = std::cos(static_cast<long double>(r) * theta_);
-      s = std::sin(static_cast<long double>(r) * theta_);
-    } else {
-      c = std::sin(static_cast<long double>(quarter - r) * theta_);
-      s = std::cos(static_cast<long double>(quarter - r) * theta_);
-    }
-    // Quarter turns: (c, s) -> (-s, c).
-    for (int64_t t = 0; t < turns; ++t) {
-      const long double x = c;
-      c = -s;
-      s = x;
-    }
-    out[0] = rounded(c);
-    out[1] = rounded(-s);
-  }
-
- private:
-  // Once-rounded value; an exact zero is stored as +0.
-  static Real rounded(long double v) { return v == 0.0L ? Real(0) : static_cast<Real>(v); }
-
-  int64_t n_;
-  long double theta_;
-};
-
-// b-bit reversal of v.
-inline int64_t reversed(int64_t v, int32_t bits) {
-  int64_t r = 0;
-  for (int32_t i = 0; i < bits; ++i) r |= ((v >> i) & 1) << (bits - 1 - i);
-  return r;
-}
-
-// The quarter turn -i * (re + i im) = im - i re, exact; 0 - x keeps +0.
-template <class Real>
-inline void rotate(Real* out, const Real* in, int64_t turns) {
-  Real re = in[0], im = in[1];
-  for (int64_t k = 0; k < turns; ++k) {
-    const Real x = re;
-    re = im;
-    im = Real(0) - x;
-  }
-  out[0] = re;
-  out[1] = im;
-}
 
 // The n/4 group records at the base: record t holds w^(2u), w^u, w^(3u),
 // u = rev_(m-2)(t). The second values, w^u for every u below n/4, are
@@ -112,7 +52,8 @@ void copy_pass_pairs(Real* pairs, const Real* records, int64_t count) {
 }
 
 // The header, then, from the build's group order on, the group records at
-// the kernel base; null for the shorter orders, which keep the header only.
+// the kernel base; null for the shorter orders, whose layouts are written by
+// fft_pow2_desc_short_c/_z.
 template <class Real>
 Real* begin_block(int32_t m, void* block, int32_t group_from) {
   const int32_t n = static_cast<int32_t>(int64_t{1} << m);
@@ -166,7 +107,10 @@ void BVR_SFX(fft_pow2_twiddles_c)(const int32_t* order, void* block) {
   const int32_t m = *order;
   const int64_t n = int64_t{1} << m;
   float* records = begin_block<float>(m, block, traits::desc_group_from_c);
-  if (records == nullptr) return;  // the short layouts are not built here
+  if (records == nullptr) {
+    BVR_SFX(fft_pow2_desc_short_c)(m, block);
+    return;
+  }
   unsigned char* base = reinterpret_cast<unsigned char*>(records);
 
   const int64_t pass_count = n >> traits::desc_pass_shift_c;
@@ -196,7 +140,10 @@ void BVR_SFX(fft_pow2_twiddles_z)(const int32_t* order, void* block) {
   const int32_t m = *order;
   const int64_t n = int64_t{1} << m;
   double* records = begin_block<double>(m, block, traits::desc_group_from_z);
-  if (records == nullptr) return;  // the short layouts are not built here
+  if (records == nullptr) {
+    BVR_SFX(fft_pow2_desc_short_z)(m, block);
+    return;
+  }
   unsigned char* base = reinterpret_cast<unsigned char*>(records);
 
   if constexpr (traits::desc_working_list_z) {

@@ -65,6 +65,14 @@ void fft_bitrev_block_pairs(int32_t* table, int32_t n);
 void fft_bitrev_tables_blocked_c(int32_t* table, int32_t n);
 void fft_bitrev_tables_blocked_z(int32_t* table, int32_t n);
 
+// Swap pair lists of the short bit reversals (n >= 32): word 0: 0; word 1: a
+// count; then the pairs (2i, 2 rev_m(i)), the offsets of the two elements in
+// reals, for every i with i < rev_m(i), increasing i. The count is the number
+// of pairs P in the SSE build's form and the number of words that follow, 2P,
+// in the generic build's form. P = (n - 2^ceil(m/2)) / 2.
+void fft_bitrev_pairs_sse(int32_t* list, int32_t n);
+void fft_bitrev_pairs_gen(int32_t* list, int32_t n);
+
 // The vector the in-place large kernels transform for a call with input and
 // output: the output, holding a copy of the n complex values of the input,
 // when the caller hands a separate one; else the input itself.
@@ -86,6 +94,11 @@ BVR_DECLARE_BUILDS(unsigned char*, fft_pow2_desc_base, (void* block))
 // Builders: (address of the order m, the allocated block). They fill the block
 // of their build and precision, return nothing and cannot fail: the block is
 // sized by fft_pow2_desc_bytes_c/_z. Orders below the build's group order
-// receive the header only.
+// take the build's short layout.
 BVR_DECLARE_BUILDS(void, fft_pow2_twiddles_c, (const int32_t* order, void* block))
 BVR_DECLARE_BUILDS(void, fft_pow2_twiddles_z, (const int32_t* order, void* block))
+// The layouts of the orders below the build's group order (the whole-vector
+// and 1024-point kernels' twiddles and the short bit-reversal lists), written
+// after the header by the builders above (pow2_desc_short.cpp).
+BVR_DECLARE_BUILDS(void, fft_pow2_desc_short_c, (int32_t order, void* block))
+BVR_DECLARE_BUILDS(void, fft_pow2_desc_short_z, (int32_t order, void* block))

@@ -7,6 +7,7 @@ list(APPEND BVR_COMMON_SOURCES
 )
 list(APPEND BVR_BUILD_SOURCES
   large_pow2/pow2_desc_tables.cpp
+  large_pow2/pow2_desc_short.cpp
   large_pow2/dft_pow2_compute.cpp
   large_pow2/lp_kernels_simd.cpp
   large_pow2/lp_kernels_sse.cpp
@@ -15,4 +16,8 @@ list(APPEND BVR_BUILD_SOURCES
   large_pow2/lpd_kernels_sse.cpp
   large_pow2/lpd_kernels_simd.cpp
   large_pow2/dft_pow2_compute_z.cpp
+  large_pow2/lp_short_simd.cpp
+  large_pow2/lp_short_gen.cpp
+  large_pow2/lpd_short_simd.cpp
+  large_pow2/lpd_short_x87.cpp
 )

@@ -399,24 +399,24 @@ TEST(Pow2DescTables, DoubleBlocksEveryBuild) {
   }
 }
 
-// Shorter orders than the build's group layout get the header and nothing else.
-TEST(Pow2DescTables, OrdersBelowTheGroupLayoutHoldTheHeaderOnly) {
+// Shorter orders than the build's group layout: the header holds n and the
+// short layouts stay inside the block's size.
+TEST(Pow2DescTables, OrdersBelowTheGroupLayoutStayInsideTheBlock) {
   for (int b = 0; b <= top_build(); ++b) {
     const struct {
       const builder_fn* build;
       const bytes_fn* bytes;
-      int m;
-      size_t head;
-    } cases[] = {{kBuildC, kBytesC, kLayouts[b].group_from_c - 1, 8},
-                 {kBuildZ, kBytesZ, kLayouts[b].group_from_z - 1, 16}};
+      int below;
+      bool single;
+    } cases[] = {{kBuildC, kBytesC, kLayouts[b].group_from_c, true}, {kBuildZ, kBytesZ, kLayouts[b].group_from_z, false}};
     for (const auto& c : cases) {
-      canary_buffer<unsigned char> buf(static_cast<size_t>(c.bytes[b](c.m)), 64, 8);
-      c.build[b](&c.m, buf.data());
-      checker chk{std::string(kBuildNames[b]) + " order " + std::to_string(c.m)};
-      chk.untouched(buf.data() + c.head, c.bytes[b](c.m) - static_cast<int64_t>(c.head), "block body");
-      chk.report();
-      EXPECT_EQ(c.head == 8 ? bvr::fft_pow2_desc_length_c(buf.data()) : bvr::fft_pow2_desc_length_z(buf.data()),
-                1 << c.m);
+      for (int m = 0; m < c.below; ++m) {
+        canary_buffer<unsigned char> buf(static_cast<size_t>(c.bytes[b](m)), 64, 8);
+        c.build[b](&m, buf.data());
+        EXPECT_TRUE(buf.guards_intact()) << kBuildNames[b] << " order " << m;
+        EXPECT_EQ(c.single ? bvr::fft_pow2_desc_length_c(buf.data()) : bvr::fft_pow2_desc_length_z(buf.data()), 1 << m)
+            << kBuildNames[b] << " order " << m;
+      }
     }
   }
 }

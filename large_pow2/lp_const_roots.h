@@ -1,0 +1,90 @@
+// Roots of unity evaluated at compile time, for the static twiddle tables of
+// the large power-of-two kernels: the tables are initialised constant data
+// generated from their definitions by the compiler, so no table is written
+// at run time and no list of literals has to be kept in step with the code.
+//
+// root(k, N) gives cos(2 pi k / N) and sin(2 pi k / N) in long double. The
+// angle is reduced to the first octant by the exact symmetries of the circle
+// (quarter turns and the reflection at pi/4), where the Taylor series below
+// converge to the last bit of long double; rounding that value once to the
+// stored precision gives the correctly rounded root except in cases far below
+// the tables' one-unit tolerance. Exact zeros are returned as +0.
+#pragma once
+
+#include <cstdint>
+
+namespace bvr {
+namespace lp_roots {
+
+inline constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
+
+// sin x and cos x for |x| <= pi/4.
+constexpr long double sin_octant(long double x) {
+  const long double x2 = x * x;
+  long double term = x, sum = x;
+  for (int i = 1; i < 16; ++i) {
+    term *= -x2 / static_cast<long double>((2 * i) * (2 * i + 1));
+    sum += term;
+  }
+  return sum;
+}
+
+constexpr long double cos_octant(long double x) {
+  const long double x2 = x * x;
+  long double term = 1.0L, sum = 1.0L;
+  for (int i = 1; i < 16; ++i) {
+    term *= -x2 / static_cast<long double>((2 * i - 1) * (2 * i));
+    sum += term;
+  }
+  return sum;
+}
+
+struct cos_sin {
+  long double c, s;
+};
+
+// cos and sin of 2 pi k / N, any integer k, N >= 1.
+constexpr cos_sin root(int64_t k, int64_t N) {
+  // Scale so that N is a multiple of 8: the octant boundaries are integers.
+  while (N % 8 != 0) {
+    N *= 2;
+    k *= 2;
+  }
+  k %= N;
+  if (k < 0) k += N;
+  const int64_t quarter = N / 4;
+  const int64_t turns = k / quarter;
+  const int64_t r = k % quarter;
+  const long double step = kTwoPi / static_cast<long double>(N);
+  long double c, s;
+  if (2 * r <= quarter) {
+    c = cos_octant(static_cast<long double>(r) * step);
+    s = sin_octant(static_cast<long double>(r) * step);
+  } else {
+    c = sin_octant(static_cast<long double>(quarter - r) * step);
+    s = cos_octant(static_cast<long double>(quarter - r) * step);
+  }
+  for (int64_t t = 0; t < turns; ++t) {  // a quarter turn: (c, s) -> (-s, c)
+    const long double x = c;
+    c = -s;
+    s = x;
+  }
+  return {c == 0.0L ? 0.0L : c, s == 0.0L ? 0.0L : s};
+}
+
+// The stored forms: cos 2 pi k / N and -sin 2 pi k / N, the real and
+// imaginary parts of exp(-2 pi i k / N), once rounded; zeros are +0.
+template <class Real>
+constexpr Real re(int64_t k, int64_t N) {
+  const Real v = static_cast<Real>(root(k, N).c);
+  return v == Real(0) ? Real(0) : v;
+}
+
+template <class Real>
+constexpr Real im(int64_t k, int64_t N) {
+  const Real v = static_cast<Real>(-root(k, N).s);
+  return v == Real(0) ? Real(0) : v;
+}
+
+}  // namespace lp_roots
+}  // namespace bvr

@@ -6,8 +6,8 @@
 // ordering, table block) and the direction's scale. Each returns a DFTI
 // status: 0, or 1 when a scratch vector cannot be allocated.
 //
-// Each build's path lives with its kernels: lp_short_simd.cpp (single, SSE
-// to SSSE3), lp_short_gen.cpp (single, generic), lpd_short_simd.cpp (double,
+// Each build's path lives with its kernels: lp_short_simd.cpp and
+// lp_1024_simd.cpp (single, SSE to SSSE3), lp_short_gen.cpp (single, generic), lpd_short_simd.cpp (double,
 // SSE2 to SSSE3), lpd_short_x87.cpp (double, SSE and generic).
 #pragma once
 
@@ -17,6 +17,10 @@
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(int32_t, dft_pow2_short_c,
+                   (float* v, const dft_descriptor_rec* record, const float* scale, bool forward))
+// The 1024-point path of the single-precision SSE to SSSE3 builds, for the
+// orders above lp_whole_order_c (traits) up to the group order.
+BVR_DECLARE_BUILDS(int32_t, lp_path1024_c,
                    (float* v, const dft_descriptor_rec* record, const float* scale, bool forward))
 BVR_DECLARE_BUILDS(int32_t, dft_pow2_short_z,
                    (double* v, const dft_descriptor_rec* record, const double* scale, bool forward))

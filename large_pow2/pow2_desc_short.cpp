@@ -13,10 +13,34 @@
 BVR_BEGIN
 
 // ---------------------------------------------------------------------------
-// Single precision, SSE, SSE2, SSE3 and SSSE3 builds.
+// Single precision, SSE, SSE2, SSE3 and SSSE3 builds: what the whole-vector
+// kernels and the short bit reversal read.
 #if !BVR_BUILD_IS_GEN
 
-void BVR_SFX(fft_pow2_desc_short_c)(int32_t /*order*/, void* /*block*/) {}
+namespace {
+
+void whole_vector_layout_c(int32_t /*order*/, unsigned char* /*base*/) {}
+
+}  // namespace
+
+#endif
+
+// ---------------------------------------------------------------------------
+// Single precision, SSE, SSE2, SSE3 and SSSE3 builds: what the 1024-point
+// path reads.
+#if !BVR_BUILD_IS_GEN
+
+namespace {
+
+void path1024_layout_c(int32_t /*order*/, unsigned char* /*base*/) {}
+
+}  // namespace
+
+void BVR_SFX(fft_pow2_desc_short_c)(int32_t order, void* block) {
+  unsigned char* const base = BVR_SFX(fft_pow2_desc_base)(block);
+  whole_vector_layout_c(order, base);
+  path1024_layout_c(order, base);
+}
 
 #endif
 

@@ -263,4 +263,7 @@
 // block. The group path serves every order above lp_group_order_c.
 //   int lp_group_order_c
 //   int lp_block_order_c
+// The shorter orders: whole-vector kernels up to lp_whole_order_c, 1024-point
+// blocks with splitting or joining passes above it up to lp_group_order_c.
+//   int lp_whole_order_c
 // ---- end of large power-of-two section ----

@@ -113,6 +113,7 @@ struct build_traits {
   static constexpr int real_codelet_slot = 4;
   // ---- Large power-of-two kernels, single precision ----
   static constexpr int lp_group_order_c = 14;
+  static constexpr int lp_whole_order_c = 10;
   static constexpr int lp_block_order_c = 10;
 };
 

@@ -306,13 +306,24 @@ void forward_whole(double* data, int32_t L, double s, const double* rec8) {
 constexpr int32_t kMaxWholeOrder = 10;
 
 // The record of groups of 8 for order 3 of the whole-vector kernels (the other
-// orders read set 8 of the static table), made of
-// rho (the double at B + 32) by sign changes: w^0, w^1 = rho (1 - i),
-// w^2 = -i, w^3 = -rho (1 + i).
+// orders read set 8 of the static table), made of rho (the double at B + 32)
+// by sign changes: w^0, w^1 = rho (1 - i), w^2 = -i, w^3 = -rho (1 + i).
 struct rho_record {
   alignas(16) double w[kRecordDoubles];
   explicit rho_record(double rho) : w{1.0, rho, 0.0, -rho, 1.0, 0.0, 0.0, -1.0, 1.0, -rho, 0.0, -rho} {}
 };
+
+// The whole-vector kernels of orders 1 to 10, interleaved in and out.
+template <bool Fwd>
+void whole_vector(double* data, int32_t L, const double* base, double s) {
+  if (L < 1 || L > kMaxWholeOrder) return;
+  const rho_record rho(L == 3 ? base[4] : 0.0);
+  const double* const rec8 = L == 3 ? rho.w : static_set(8);
+  by_alignment(data, [&](auto a) {
+    if constexpr (Fwd) forward_whole<a.value, true>(data, L, s, rec8);
+    else backward_whole<a.value, true>(data, L, s, rec8);
+  });
+}
 
 // ---------------------------------------------------------------------------
 // The 1024-point passes: radix-2 levels whose group of N values takes w_N^k
@@ -371,19 +382,11 @@ void bitrev(double* data, ptrdiff_t n, const double* base) {
 // Entry points.
 
 void BVR_SFX(fft_pow2_bwd_small_z)(double* data, const int32_t* order, const double* base, const double* scale) {
-  const int32_t L = *order;
-  if (L < 1 || L > kMaxWholeOrder) return;
-  const rho_record rho(L == 3 ? base[4] : 0.0);
-  const double* const rec8 = L == 3 ? rho.w : static_set(8);
-  by_alignment(data, [&](auto a) { backward_whole<a.value, true>(data, L, *scale, rec8); });
+  whole_vector<false>(data, *order, base, *scale);
 }
 
 void BVR_SFX(fft_pow2_fwd_small_z)(double* data, const int32_t* order, const double* base, const double* scale) {
-  const int32_t L = *order;
-  if (L < 1 || L > kMaxWholeOrder) return;
-  const rho_record rho(L == 3 ? base[4] : 0.0);
-  const double* const rec8 = L == 3 ? rho.w : static_set(8);
-  by_alignment(data, [&](auto a) { forward_whole<a.value, true>(data, L, *scale, rec8); });
+  whole_vector<true>(data, *order, base, *scale);
 }
 
 void BVR_SFX(fft_pow2_bwd_block1024_z)(double* data, const int32_t* order, const double* scale) {
@@ -436,7 +439,8 @@ int32_t BVR_SFX(dft_pow2_short_z)(double* v, const dft_descriptor_rec* record, c
   const int32_t n = record->dim_length;
   const int32_t L = record->log2_length;
   assert(n >= 2 && n == (int32_t{1} << L) && L <= 13);
-  assert(fft_pow2_desc_length_z(record->pow2_table_z) == n);
+  // Orders 1 and 2 read nothing of the table block.
+  assert(L <= 2 || fft_pow2_desc_length_z(record->pow2_table_z) == n);
   const double* const base = reinterpret_cast<const double*>(BVR_SFX(fft_pow2_desc_base)(record->pow2_table_z));
   const bool ordered = record->ordering == DFTI_ORDERED;
   if (!forward && ordered) BVR_SFX(fft_bitrev_z)(v, &n, base);

@@ -4,7 +4,8 @@
 // the compute callbacks of every such build the processor runs on every short
 // order against the long-double reference (both directions, both orderings, a
 // scale, in place and into a separate output, both vector alignments), the
-// short bit reversal, and the kernels' refusal of orders above 10.
+// block kernels of every block order, the short bit reversal, and the
+// kernels' refusal of orders above 10.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,6 +224,47 @@ TEST(LpdShortSimd, BitReversal) {
       const built_block blk(b, m, 56);
       const int32_t n = int32_t{1} << m;
       bvr_test::lp::check_bit_reversal<double>(m, [&](double* v) { b.bitrev(v, &n, blk.base); });
+    }
+  });
+}
+
+// The block kernels for every block order they accept (the compute functions
+// pass 10; odd orders take a radix-2 level on the whole block): backward from
+// bit-reversed interleaved values to natural order in the pair-split layout,
+// forward from natural order in the pair-split layout to bit-reversed
+// interleaved values, times the scale, 8 bytes past a 16-byte boundary.
+TEST(LpdShortSimd, BlockKernelsOfEveryOrder) {
+  // Unit p of the pair-split layout holds re(2p), re(2p + 1), im(2p), im(2p + 1).
+  auto split_at = [](std::size_t k) { return 4 * (k / 2) + k % 2; };
+  for_each_build([&](const build& b) {
+    for (int32_t e = 3; e <= 10; ++e) {
+      SCOPED_TRACE("block order " + std::to_string(e));
+      const std::size_t n = std::size_t{1} << e;
+      const bvr_test::oracle_case& o = bvr_test::cached_oracle(n, 40u + static_cast<unsigned>(e));
+      const double scale = 0.5;
+      bvr_test::canary_buffer<double> buf(2 * n, 16, 8);
+      double* const v = buf.data();
+      std::vector<double> got(2 * n);
+      for (std::size_t k = 0; k < n; ++k) {
+        v[2 * k] = static_cast<double>(o.x[rev(k, e)].real());
+        v[2 * k + 1] = static_cast<double>(o.x[rev(k, e)].imag());
+      }
+      b.bwd_block(v, &e, &scale);
+      for (std::size_t k = 0; k < n; ++k) {
+        got[2 * k] = v[split_at(k)];
+        got[2 * k + 1] = v[split_at(k) + 2];
+      }
+      EXPECT_LE(bvr_test::rel_rms_error(got.data(), o.inv, scale), bvr_test::accuracy_bound<double>(n)) << "backward";
+      if (e < 4) continue;
+      for (std::size_t k = 0; k < n; ++k) {
+        v[split_at(k)] = static_cast<double>(o.x[k].real());
+        v[split_at(k) + 2] = static_cast<double>(o.x[k].imag());
+      }
+      b.fwd_block(v, &e, &scale);
+      std::vector<cld> want(n);
+      for (std::size_t k = 0; k < n; ++k) want[k] = o.fwd[rev(k, e)];
+      EXPECT_LE(bvr_test::rel_rms_error(v, want, scale), bvr_test::accuracy_bound<double>(n)) << "forward";
+      EXPECT_TRUE(buf.guards_intact());
     }
   });
 }

@@ -56,7 +56,40 @@ void BVR_SFX(fft_pow2_desc_short_c)(int32_t /*order*/, void* /*block*/) {}
 // Double precision, SSE2, SSE3 and SSSE3 builds.
 #if BVR_SIMD_DOUBLE
 
-void BVR_SFX(fft_pow2_desc_short_z)(int32_t /*order*/, void* /*block*/) {}
+// Order 3: two copies of rho at B + 32 (the order-3 butterflies of the
+// whole-vector kernels). Orders 4 to 10: (1, 0) at B; their kernels take
+// every twiddle from their static table. Orders 11 to 13: the level tables of
+// the 1024-point passes, for each group size N = n, n/2, ..., 2048 the
+// twiddles w_N^k, k < N/4, from B + 8n - 8N bytes, in records of two
+// (Re w^2r, Re w^(2r+1), Im w^2r, Im w^(2r+1)). Orders 5 to 13: the three-part
+// bit-reversal table at B + 16n bytes.
+void BVR_SFX(fft_pow2_desc_short_z)(int32_t order, void* block) {
+  constexpr int32_t whole_max = 10, level_min = 11;
+  unsigned char* const base = BVR_SFX(fft_pow2_desc_base)(block);
+  double* const b = reinterpret_cast<double*>(base);
+  const int64_t n = int64_t{1} << order;
+  if (order == 3) {
+    double rho[2];
+    roots<double>(8).put(rho, 1);
+    b[4] = rho[0];
+    b[5] = rho[0];
+  } else if (order > 3 && order <= whole_max) {
+    b[0] = 1.0;
+    b[1] = 0.0;
+  } else if (order >= level_min) {
+    for (int64_t N = n; N >= (int64_t{1} << level_min); N /= 2) {
+      double* const t = b + (n - N);
+      const roots<double> w(N);
+      for (int64_t k = 0; k < N / 4; ++k) {
+        double v[2];
+        w.put(v, k);
+        t[4 * (k / 2) + k % 2] = v[0];
+        t[4 * (k / 2) + 2 + k % 2] = v[1];
+      }
+    }
+  }
+  if (order >= 5) fft_bitrev_tables_blocked_z(reinterpret_cast<int32_t*>(base + 16 * n), static_cast<int32_t>(n));
+}
 
 #endif
 

@@ -11,6 +11,8 @@
 // the tables' one-unit tolerance. Exact zeros are returned as +0.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace bvr {
@@ -84,6 +86,35 @@ template <class Real>
 constexpr Real im(int64_t k, int64_t N) {
   const Real v = static_cast<Real>(-root(k, N).s);
   return v == Real(0) ? Real(0) : v;
+}
+
+// Span tables of the x87 builds' whole-vector kernels: for each span h =
+// Largest, Largest/2, ..., Smallest (powers of two), three rows of h complex
+// values one after the other; row a (a = 1, 2, 3) holds W^(a q), W =
+// exp(-2 pi i / (4h)), in slot q - 1 for q = 1 .. h - 1, and (1, 0) in its
+// last slot. span_table_at gives where the table of span h starts, counted
+// in Reals.
+constexpr std::size_t span_tables_reals(int64_t largest, int64_t smallest) {
+  return static_cast<std::size_t>(6 * (2 * largest - smallest));
+}
+
+constexpr std::size_t span_table_at(int64_t h, int64_t largest) {
+  return static_cast<std::size_t>(6 * (2 * largest - 2 * h));
+}
+
+template <class Real, int64_t Largest, int64_t Smallest>
+constexpr std::array<Real, span_tables_reals(Largest, Smallest)> span_tables() {
+  std::array<Real, span_tables_reals(Largest, Smallest)> t{};
+  std::size_t at = 0;
+  for (int64_t h = Largest; h >= Smallest; h /= 2) {
+    for (int64_t a = 1; a <= 3; ++a) {
+      for (int64_t q = 1; q <= h; ++q) {
+        t[at++] = q < h ? re<Real>(a * q, 4 * h) : Real(1);
+        t[at++] = q < h ? im<Real>(a * q, 4 * h) : Real(0);
+      }
+    }
+  }
+  return t;
 }
 
 }  // namespace lp_roots

@@ -94,10 +94,33 @@ void BVR_SFX(fft_pow2_desc_short_z)(int32_t order, void* block) {
 #endif
 
 // ---------------------------------------------------------------------------
-// Double precision, SSE and generic builds.
+// Double precision, SSE and generic builds: the whole-vector orders 2 to 9.
+// The generic build's quarter twiddle table at the base (entry t = w^t,
+// n/4 + t = w^2t, n/2 + t = w^3t, t = 1 .. n/4 - 1; entries 0, n/4 and n/2 not
+// written); from order 5 the swap pair list of the short bit reversal, in the
+// build's place and count form (traits). The SSE build's kernels take their
+// twiddles from static tables.
 #if !BVR_SIMD_DOUBLE
 
-void BVR_SFX(fft_pow2_desc_short_z)(int32_t /*order*/, void* /*block*/) {}
+void BVR_SFX(fft_pow2_desc_short_z)(int32_t order, void* block) {
+  unsigned char* const base = BVR_SFX(fft_pow2_desc_base)(block);
+  const int64_t n = int64_t{1} << order;
+  if (traits::desc_quarter_table_z && order >= 2) {
+    double* const table = reinterpret_cast<double*>(base);
+    const roots<double> w(n);
+    for (int64_t t = 1; t < n / 4; ++t) {
+      for (int64_t a = 1; a <= 3; ++a) w.put(table + 2 * ((a - 1) * (n / 4) + t), a * t);
+    }
+  }
+  if (traits::desc_swap_list_at_z != 0 && order >= 5) {
+    int32_t* const list = reinterpret_cast<int32_t*>(base + traits::desc_swap_list_at_z * n);
+    if (traits::desc_swap_count_words_z) {
+      fft_bitrev_pairs_gen(list, static_cast<int32_t>(n));
+    } else {
+      fft_bitrev_pairs_sse(list, static_cast<int32_t>(n));
+    }
+  }
+}
 
 #endif
 

@@ -211,6 +211,15 @@
 //   int desc_pass_at_z
 //   bool desc_working_list_z
 //   bool desc_block_pairs_z
+// Below the group order (the whole-vector orders 2 to 9 of the x87 builds):
+// desc_quarter_table_z, the quarter twiddle table at offset 0 (complex entry
+// t = w^t, n/4 + t = w^2t, n/2 + t = w^3t, t = 1 .. n/4 - 1); for orders 5
+// to 9 the swap pair list of the short bit reversal at desc_swap_list_at_z x
+// n bytes (0: no such list), its count word counting the words that follow
+// when desc_swap_count_words_z, else the pairs.
+//   bool desc_quarter_table_z
+//   int desc_swap_list_at_z
+//   bool desc_swap_count_words_z
 
 // ---- Ordered mixed-radix transforms ----
 // The plan builder moves a leading 4 (else a second 4, else a leading lone

@@ -98,6 +98,9 @@ struct build_traits {
   static constexpr int desc_pass_at_z = 20;
   static constexpr bool desc_working_list_z = false;
   static constexpr bool desc_block_pairs_z = false;
+  static constexpr bool desc_quarter_table_z = false;
+  static constexpr int desc_swap_list_at_z = 4;
+  static constexpr bool desc_swap_count_words_z = false;
 
   // ---- Ordered mixed-radix transforms ----
   static constexpr bool mixed_factor_swap = false;

@@ -45,10 +45,42 @@ void BVR_SFX(fft_pow2_desc_short_c)(int32_t order, void* block) {
 #endif
 
 // ---------------------------------------------------------------------------
-// Single precision, generic build.
+// Single precision, generic build: the twiddle tables of the whole-vector
+// kernels (orders 2 to 10) or the quarter table of the radix-2 levels with
+// the 1024-point blocks' twiddle table (orders 11 to 14), and the swap pair
+// list of the short bit reversal (32 <= n <= 16384).
 #if BVR_BUILD_IS_GEN
 
-void BVR_SFX(fft_pow2_desc_short_c)(int32_t /*order*/, void* /*block*/) {}
+namespace {
+
+// The twiddle table of N points: entry t = w^t, entry N/4 + t = w^2t, entry
+// N/2 + t = w^3t, t = 1 .. N/4 - 1; entries 0, N/4 and N/2 stay unwritten.
+void twiddle_table_c(float* table, int64_t N) {
+  const roots<float> w(N);
+  for (int64_t t = 1; t < N / 4; ++t) {
+    w.put(table + 2 * t, t);
+    w.put(table + 2 * (N / 4 + t), 2 * t);
+    w.put(table + 2 * (N / 2 + t), 3 * t);
+  }
+}
+
+}  // namespace
+
+void BVR_SFX(fft_pow2_desc_short_c)(int32_t order, void* block) {
+  if (order < 2) return;
+  const int64_t n = int64_t{1} << order;
+  unsigned char* const base = BVR_SFX(fft_pow2_desc_base)(block);
+  float* const table = reinterpret_cast<float*>(base);
+  if (order <= traits::lp_whole_order_c) {
+    twiddle_table_c(table, n);
+  } else {
+    const roots<float> w(n);
+    for (int64_t t = 1; t < n / 4; ++t) w.put(table + 2 * t, t);
+    // The blocks are whole-vector transforms of the longest whole-vector order.
+    twiddle_table_c(reinterpret_cast<float*>(base + 2 * n), int64_t{1} << traits::lp_whole_order_c);
+  }
+  if (n >= 32) fft_bitrev_pairs_gen(reinterpret_cast<int32_t*>(base + 8 * n), static_cast<int32_t>(n));
+}
 
 #endif
 

@@ -42,8 +42,9 @@ cld element(const Real* v, std::size_t i) {
 }
 
 // The reference transform of x at the bins checked: every bin where the
-// long-double FFTW oracle is built in, else a spread of spot bins (the naive
-// transform of the whole vector is too slow for the emulated 32-bit runs).
+// long-double FFTW oracle is built in or the vector is short (the spot bins
+// would lie past its end), else a spread of spot bins (the naive transform of
+// a long vector is too slow for the emulated 32-bit runs).
 struct reference {
   std::vector<std::size_t> bins;
   std::vector<cld> want;
@@ -53,10 +54,14 @@ struct reference {
     want = reference_dft(x, sign);
     for (std::size_t b = 0; b < n; ++b) bins.push_back(b);
 #else
-    for (std::size_t b : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 4, n / 2 - 1, n / 2,
-                          n / 2 + 1, 3 * n / 4 + 5, n - 1})
-      bins.push_back(b);
-    for (std::size_t t = 0; t < 22; ++t) bins.push_back((t * 2654435761u + 12345u) % n);
+    if (n <= 256) {
+      for (std::size_t b = 0; b < n; ++b) bins.push_back(b);
+    } else {
+      for (std::size_t b : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 4, n / 2 - 1, n / 2,
+                            n / 2 + 1, 3 * n / 4 + 5, n - 1})
+        bins.push_back(b);
+      for (std::size_t t = 0; t < 22; ++t) bins.push_back((t * 2654435761u + 12345u) % n);
+    }
     const long double pi = 3.141592653589793238462643383279502884L;
     std::vector<cld> roots(n);
     for (std::size_t t = 0; t < n; ++t) {

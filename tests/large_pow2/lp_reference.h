@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "descriptor/dft_descriptor.h"
 #include "tests/support/oracle.h"
 
 namespace bvr_test {
@@ -34,6 +35,52 @@ struct block_storage {
     start = bytes.data() + (((raw + 63) & ~std::uintptr_t{63}) - raw) + shift;
   }
 };
+
+// A single-precision dimension record of order m with its table block, as
+// commit leaves them for one build (its block sizer and builder given), the
+// block's start shift bytes past a 64-byte boundary.
+struct dimension_c {
+  dft_descriptor_rec rec{};
+  block_storage block;
+  dimension_c(int64_t (*bytes)(int32_t), void (*twiddles)(const int32_t*, void*), int32_t m, int32_t ordering,
+              float scale, std::size_t shift = 0)
+      : block(bytes(m), shift) {
+    rec.dim_length = int32_t{1} << m;
+    rec.log2_length = m;
+    rec.ordering = ordering;
+    rec.forward_scale_s = scale;
+    rec.backward_scale_s = scale;
+    twiddles(&rec.log2_length, block.start);
+    rec.pow2_table_c = block.start;
+  }
+};
+
+// A call of a compute callback: direction, ordering, scale (0: 1/n) and
+// whether the output is a separate vector.
+struct callback_case {
+  const char* what;
+  bool forward;
+  int32_t ordering;
+  float scale;
+  bool separate_output;
+};
+
+// The input of a callback case of order m from the oracle's x, and the
+// result it must give: forward x in natural order, its transform in
+// bit-reversed order unless ordered; backward the transform's input in
+// bit-reversed order unless ordered, the backward transform in natural order.
+inline void callback_io(const oracle_case& o, int m, const callback_case& c, std::vector<cld>& input,
+                        std::vector<cld>& want) {
+  const std::size_t n = o.x.size();
+  const bool scrambled = c.ordering != DFTI_ORDERED;
+  input.resize(n);
+  want.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t r = scrambled ? rev(k, m) : k;
+    input[k] = c.forward ? o.x[k] : o.x[r];
+    want[k] = c.forward ? o.fwd[r] : o.inv[k];
+  }
+}
 
 // Element i of an interleaved complex vector.
 template <class Real>

@@ -15,6 +15,7 @@
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/bvr_builds_decl.h"
 #include "services/serv_cpu.h"
+#include "tests/large_pow2/lp_reference.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -36,27 +37,11 @@ const std::vector<int32_t> orders = {16};
 const std::vector<int32_t> orders = {16, 17, 18};
 #endif
 
-std::size_t reverse_bits(std::size_t i, int32_t bits) {
-  std::size_t r = 0;
-  for (int32_t b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
-  return r;
-}
-
 // A dimension record of order m with its table block, as commit leaves them
 // for the build at `level`.
-struct lp_dimension {
-  dft_descriptor_rec rec{};
-  std::vector<unsigned char> block;
-  lp_dimension(int level, int32_t m, int32_t ordering, float scale) {
-    rec.dim_length = int32_t{1} << m;
-    rec.log2_length = m;
-    rec.ordering = ordering;
-    rec.forward_scale_s = scale;
-    rec.backward_scale_s = scale;
-    block.resize(static_cast<std::size_t>(bytes_builds[level](m)));
-    twiddles_builds[level](&rec.log2_length, block.data());
-    rec.pow2_table_c = block.data();
-  }
+struct lp_dimension : bvr_test::lp::dimension_c {
+  lp_dimension(int level, int32_t m, int32_t ordering, float scale)
+      : dimension_c(bytes_builds[level], twiddles_builds[level], m, ordering, scale) {}
 };
 
 template <class Body>
@@ -67,15 +52,7 @@ void for_each_build(Body body) {
   }
 }
 
-struct lp_case {
-  const char* what;
-  bool forward;
-  int32_t ordering;
-  float scale;  // 0: 1/n
-  bool separate_output;
-};
-
-const lp_case cases[] = {
+const bvr_test::lp::callback_case cases[] = {
     {"forward, scrambled", true, DFTI_BACKWARD_SCRAMBLED, 1.0f, false},
     {"forward, scrambled, scale 2, separate output", true, DFTI_BACKWARD_SCRAMBLED, 2.0f, true},
     {"forward, ordered, scale 0.25", true, DFTI_ORDERED, 0.25f, false},
@@ -88,18 +65,12 @@ TEST(LargePow2Compute, MatchesTheReferenceInEveryOrderingAndPlacement) {
     for (const int32_t m : orders) {
       const std::size_t n = std::size_t{1} << m;
       const bvr_test::oracle_case& o = bvr_test::cached_oracle(n, 21u + static_cast<unsigned>(m));
-      for (const lp_case& c : cases) {
+      for (const bvr_test::lp::callback_case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m));
         const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
         lp_dimension d(level, m, c.ordering, scale);
-        const bool scrambled = c.ordering != DFTI_ORDERED;
-        // Scrambled backward input is the sequence x in bit-reversed order.
-        std::vector<cld> input(n), want(n);
-        for (std::size_t k = 0; k < n; ++k) {
-          const std::size_t r = scrambled ? reverse_bits(k, m) : k;
-          input[k] = c.forward ? o.x[k] : o.x[r];
-          want[k] = c.forward ? o.fwd[r] : o.inv[k];
-        }
+        std::vector<cld> input, want;
+        bvr_test::lp::callback_io(o, m, c, input, want);
         std::vector<float> in = bvr_test::to_interleaved<float>(input);
         const std::vector<float> in_before = in;
         std::vector<float> out(in.size(), -7.0f);

@@ -123,11 +123,12 @@ void first_z(const double* src, int32_t s_, double* dst, int32_t e_, int32_t blo
 // k's inputs are the elements k + t*R.
 
 // The radix-5 butterfly of mr_bf5 (mr_butterfly.h), the same operations on
-// the same operands, in an order that keeps its operands in sixteen
-// registers: the legs come in as their pairs (1, 4) and (2, 3) are summed and
+// the same operands (the same results), in an order with few live values:
+// the legs come in as their pairs (1, 4) and (2, 3) are summed and
 // differenced, and each output goes out as soon as it is formed. Taking all
-// five legs first and storing all five outputs last, the twiddled pass
-// spilled. leg(q) yields the twiddled input q, put(k, y) stores output k.
+// five legs first and storing all five outputs last, the twiddled pass of
+// split groups kept too many values for sixteen registers and spilled them.
+// leg(q) yields the twiddled input q, put(k, y) stores output k.
 template <bool Fwd, class Real, class C, class Leg, class Put>
 inline void bf5_streamed(Leg leg, Put put) {
   using K = mr_consts<Real>;
@@ -220,8 +221,11 @@ void twiddled3_odd_z(const double* src, double* dst, int32_t R_, int32_t blocks,
         const __m128d x0 = simd::load<Al>(p), x1 = simd::load<Al>(p + 2);
         t[q] = {_mm_unpacklo_pd(x0, x1), _mm_unpackhi_pd(x0, x1)};
       }
-      for (int q = 1; q < 3; ++q)
-        t[q] = simd::twiddle<Fwd>(t[q], simd::load<true>(w + 4 * (q - 1)), simd::load<true>(w + 4 * (q - 1) + 2));
+      for (int q = 1; q < 3; ++q) {
+        __m128d wr = simd::load<true>(w + 4 * (q - 1)), wi = simd::load<true>(w + 4 * (q - 1) + 2);
+        simd::hold(wr, wi);  // each is read twice: loaded once
+        t[q] = simd::twiddle<Fwd>(t[q], wr, wi);
+      }
       mr_bf<3, Fwd, double>(t, X);
       for (int k = 0; k < 3; ++k) {
         double* p = out + 2 * (j + k * R);

@@ -21,6 +21,11 @@
 // stays in bit-reversed order; the peers still compute natural order, and our
 // output is checked against the reference in bit-reversed order.
 //
+// With BVR_BENCH_FFTW_SSE2=PREFIX set, a second FFTW is loaded at run time
+// from PREFIX/inst-d/lib/libfftw3.so.3 and PREFIX/inst-s/lib/libfftw3f.so.3
+// (the SSE2-only anchor build) and timed beside the linked one, in the same
+// process (column S). It is a measuring aid: the library links no FFTW.
+//
 // A length the library refuses (a non-zero status at create, commit or the
 // first compute) is shown as "n/a" with the status; the peers are still timed.
 // A length whose output disagrees with the reference is not timed.
@@ -42,6 +47,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include "brevantix.h"
 
@@ -308,6 +315,69 @@ double time_ns(F run, const options& o) {
   return best * 1e9;
 }
 
+// ---------------------------------------------------------------- FFTW loaded at run time
+
+// An FFTW of one precision opened with dlopen: the few entries the bench
+// calls, by their C signatures with the plan as an opaque pointer (fftw_plan
+// and fftwf_plan are pointers in both precisions). RTLD_DEEPBIND makes the
+// library resolve its own internal calls to itself, not to the FFTW of the
+// same soname that the bench may already link.
+struct dl_fftw {
+  using plan = void*;
+  void* lib = nullptr;
+  const char* version = nullptr;
+  plan (*plan_dft_1d)(int, void*, void*, int, unsigned) = nullptr;
+  plan (*plan_r2c_1d)(int, void*, void*, unsigned) = nullptr;
+  void (*execute)(plan) = nullptr;
+  void (*destroy)(plan) = nullptr;
+  void (*set_timelimit)(double) = nullptr;
+  bool ok() const { return lib != nullptr; }
+};
+
+// FFTW's ABI values of FFTW_FORWARD and FFTW_MEASURE (fftw3.h).
+constexpr int dl_fftw_forward = -1;
+constexpr unsigned dl_fftw_measure = 0u;
+
+// Opens path and binds the entries with prefix "fftw" or "fftwf"; an empty
+// record (with a message) when the library or an entry is missing.
+dl_fftw open_fftw(const std::string& path, const std::string& prefix) {
+  dl_fftw f;
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  if (!lib) {
+    std::fprintf(stderr, "bvr_bench: BVR_BENCH_FFTW_SSE2: %s\n", dlerror());
+    return f;
+  }
+  auto sym = [&](const char* name) { return dlsym(lib, (prefix + name).c_str()); };
+  f.version = static_cast<const char*>(sym("_version"));
+  f.plan_dft_1d = reinterpret_cast<decltype(f.plan_dft_1d)>(sym("_plan_dft_1d"));
+  f.plan_r2c_1d = reinterpret_cast<decltype(f.plan_r2c_1d)>(sym("_plan_dft_r2c_1d"));
+  f.execute = reinterpret_cast<decltype(f.execute)>(sym("_execute"));
+  f.destroy = reinterpret_cast<decltype(f.destroy)>(sym("_destroy_plan"));
+  f.set_timelimit = reinterpret_cast<decltype(f.set_timelimit)>(sym("_set_timelimit"));
+  if (!f.version || !f.plan_dft_1d || !f.plan_r2c_1d || !f.execute || !f.destroy || !f.set_timelimit) {
+    std::fprintf(stderr, "bvr_bench: BVR_BENCH_FFTW_SSE2: %s lacks an FFTW entry\n", path.c_str());
+    dlclose(lib);
+    return dl_fftw{};
+  }
+  f.lib = lib;
+  return f;
+}
+
+// The SSE2-only FFTW of each precision, opened once from the prefix in
+// BVR_BENCH_FFTW_SSE2 (unset or empty: none). Never closed: plans and
+// FFTW's planner state live until the process ends.
+template <class Real>
+const dl_fftw& sse2_fftw() {
+  static const dl_fftw f = [] {
+    const char* prefix = std::getenv("BVR_BENCH_FFTW_SSE2");
+    if (!prefix || !*prefix) return dl_fftw{};
+    const bool single = sizeof(Real) == 4;
+    return open_fftw(std::string(prefix) + (single ? "/inst-s/lib/libfftw3f.so.3" : "/inst-d/lib/libfftw3.so.3"),
+                     single ? "fftwf" : "fftw");
+  }();
+  return f;
+}
+
 // ---------------------------------------------------------------- precision traits
 
 using compute_fn = int32_t (*)(DFTI_DESCRIPTOR_HANDLE*, void*);
@@ -510,6 +580,7 @@ struct row {
   double ours_ns = -1;
   // Peers (-1: not run).
   double fftw_m_ns = -1, fftw_e_ns = -1, kiss_ns = -1;
+  double sse2_ns = -1;  // the FFTW of BVR_BENCH_FFTW_SSE2, FFTW_MEASURE plan
   bool kiss_skipped = false;
 };
 
@@ -618,7 +689,7 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   if (handle) dfti_free_descriptor_external(&handle);
 
   // ---- peers, on the same buffers and with the same placement.
-  [[maybe_unused]] Real* const peer_out = o.in_place ? work.data() : output.data();
+  Real* const peer_out = o.in_place ? work.data() : output.data();
 #if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
   if constexpr (P::has_fftw) {
     const unsigned kinds[2] = {FFTW_MEASURE, FFTW_ESTIMATE};
@@ -633,6 +704,16 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
     }
   }
 #endif
+  if (const dl_fftw& f = sse2_fftw<Real>(); f.ok()) {
+    // Planning with FFTW_MEASURE overwrites both arrays: fill them after.
+    dl_fftw::plan p = o.real ? f.plan_r2c_1d(n, work.data(), peer_out, dl_fftw_measure)
+                             : f.plan_dft_1d(n, work.data(), peer_out, dl_fftw_forward, dl_fftw_measure);
+    if (p) {
+      prepare();
+      r.sse2_ns = time_ns([&] { f.execute(p); }, o);
+      f.destroy(p);
+    }
+  }
 #if defined(BVR_BENCH_HAVE_KISSFFT)
   if constexpr (P::has_kiss) {
     r.kiss_skipped = kiss_too_slow(n);
@@ -665,7 +746,7 @@ std::string fmt_ns(double ns) {
   return b;
 }
 
-[[maybe_unused]] std::string fmt_ratio(double ours, double peer) {
+std::string fmt_ratio(double ours, double peer) {
   char b[32];
   if (ours < 0 || peer < 0) return "-";
   std::snprintf(b, sizeof b, "%.2f", ours / peer);
@@ -681,6 +762,8 @@ void print_section(const options& o, std::mt19937_64& rng) {
               o.scrambled ? "ours in backward-scrambled order, " : "", o.in_place ? "in place" : "out of place");
   std::printf("%9s  %-9s %11s %8s %8s", "n", "kind", "ours ns", "MFLOPS", "rel err");
   if constexpr (P::has_fftw) std::printf(" | %11s %7s | %11s %7s", "fftwM ns", "ours/M", "fftwE ns", "ours/E");
+  const bool sse2 = sse2_fftw<Real>().ok();
+  if (sse2) std::printf(" | %11s %7s", "sse2M ns", "ours/S");
   if (kiss) std::printf(" | %11s %7s", "kiss ns", "ours/K");
   std::printf(" | note\n");
   std::fflush(stdout);
@@ -695,6 +778,7 @@ void print_section(const options& o, std::mt19937_64& rng) {
     if constexpr (P::has_fftw)
       std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_m_ns).c_str(),
                   fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_e_ns).c_str());
+    if (sse2) std::printf(" | %11s %7s", fmt_ns(r.sse2_ns).c_str(), fmt_ratio(r.ours_ns, r.sse2_ns).c_str());
     if (kiss)
       std::printf(" | %11s %7s", r.kiss_skipped ? "skipped" : fmt_ns(r.kiss_ns).c_str(),
                   fmt_ratio(r.ours_ns, r.kiss_ns).c_str());
@@ -874,6 +958,12 @@ void print_header(const options& o) {
   std::printf(", E = FFTW_ESTIMATE %splan", o.real ? "r2c " : "");
   any = true;
 #endif
+  for (const dl_fftw* f : {&sse2_fftw<float>(), &sse2_fftw<double>()}) {
+    if (!f->ok()) continue;
+    std::printf("%s%s (%s, from BVR_BENCH_FFTW_SSE2): S = FFTW_MEASURE %splan", any ? ";\n           " : "",
+                f->version, f == &sse2_fftw<float>() ? "single" : "double", o.real ? "r2c " : "");
+    any = true;
+  }
 #if defined(BVR_BENCH_HAVE_KISSFFT)
   if (!o.real) {
     std::printf("%sKissFFT (single): K, skipped where n * largest prime factor > 2^28", any ? ";\n           " : "");
@@ -908,6 +998,8 @@ int main(int argc, char** argv) {
 #if defined(BVR_BENCH_HAVE_FFTW3F)
   if (o.fftw_time_limit > 0) fftwf_set_timelimit(o.fftw_time_limit);
 #endif
+  for (const dl_fftw* f : {&sse2_fftw<float>(), &sse2_fftw<double>()})
+    if (f->ok() && o.fftw_time_limit > 0) f->set_timelimit(o.fftw_time_limit);
   print_header(o);
   std::mt19937_64 rng(20240611);
   if (o.single) print_section<float>(o, rng);

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/fft_tables.h"
 #include "engine/mixed_radix/mr_passes.h"
@@ -164,24 +165,27 @@ void first_pass(const double* src, int32_t s, double* dst, int32_t e, int32_t bl
 // column pairs in mr_simd_passes.h).
 
 // Double precision, R odd, radix 5: one column per step, interleaved, with
-// the column's four twiddles (column 0 untwiddled).
+// the column's four twiddles (column 0 untwiddled, by itself).
 template <bool Fwd, bool Al>
 void twiddled5_odd_z(const double* src, double* dst, int32_t R, int32_t blocks, const double* tw) {
   const ptrdiff_t N = ptrdiff_t{5} * R;
   for (int32_t b = 0; b < blocks; ++b) {
     const double* in = src + 2 * (b * N);
     double* out = dst + 2 * (b * N);
-    for (int32_t k = 0; k < R; ++k) {
-      const double* w = tw + 8 * ptrdiff_t{k};
-      cx1d t[5], X[5];
-      t[0] = {simd::load<Al>(in + 2 * ptrdiff_t{k})};
-      for (int q = 1; q < 5; ++q) {
-        t[q] = {simd::load<Al>(in + 2 * (k + q * ptrdiff_t{R}))};
-        if (k > 0) t[q] = simd::twiddle<Fwd>(t[q], dup_d(w + 2 * (q - 1)), dup_d(w + 2 * (q - 1) + 1));
-      }
-      mr_bf<5, Fwd, double>(t, X);
-      for (int j = 0; j < 5; ++j) simd::store_halves<Al>(out + 2 * (k + j * ptrdiff_t{R}), X[j].v);
-    }
+    auto column = [&](ptrdiff_t k, auto twiddled) {
+      const double* w = tw + 8 * k;
+      auto leg = [&](int q) {
+        cx1d x = {simd::load<Al>(in + 2 * (k + q * ptrdiff_t{R}))};
+        if (!decltype(twiddled)::value || q == 0) return x;
+        simd::hold(x.v);  // read twice by the product: loaded once
+        return simd::twiddle<Fwd>(x, dup_d(w + 2 * (q - 1)), dup_d(w + 2 * (q - 1) + 1));
+      };
+      bf5_streamed<Fwd, double, cx1d>(leg, [&](int j, const cx1d& y) {
+        simd::store_halves<Al>(out + 2 * (k + j * ptrdiff_t{R}), y.v);
+      });
+    };
+    if (R > 0) column(0, std::false_type{});
+    for (ptrdiff_t k = 1; k < R; ++k) column(k, std::true_type{});
   }
 }
 

@@ -122,6 +122,39 @@ void first_z(const double* src, int32_t s_, double* dst, int32_t e_, int32_t blo
 // Twiddled passes. Block b covers elements b*N .. b*N + N - 1, N = H*R; column
 // k's inputs are the elements k + t*R.
 
+// The radix-5 butterfly of mr_bf5 (mr_butterfly.h), the same operations on
+// the same operands (the same results), in an order with few live values:
+// the legs come in as their pairs (1, 4) and (2, 3) are summed and
+// differenced, and each output goes out as soon as it is formed. Taking all
+// five legs first and storing all five outputs last, the twiddled pass of
+// split groups kept too many values for sixteen registers and spilled them.
+// leg(q) yields the twiddled input q, put(k, y) stores output k.
+template <bool Fwd, class Real, class C, class Leg, class Put>
+inline void bf5_streamed(Leg leg, Put put) {
+  using K = mr_consts<Real>;
+  const C t0 = leg(0);
+  C a1, d1, a2, d2;
+  {
+    const C t1 = leg(1), t4 = leg(4);
+    a1 = t1 + t4;
+    d1 = t1 - t4;
+  }
+  {
+    const C t2 = leg(2), t3 = leg(3);
+    a2 = t2 + t3;
+    d2 = t2 - t3;
+  }
+  put(0, t0 + a1 + a2);
+  const C A1 = t0 + a1 * K::C1 + a2 * K::C2;
+  const C A2 = t0 + a1 * K::C2 + a2 * K::C1;
+  const C B1 = d1 * K::S1 + d2 * K::S2;
+  put(1, mr_add_ip<Fwd>(A1, B1));
+  put(4, mr_sub_ip<Fwd>(A1, B1));
+  const C B2 = d1 * K::S2 - d2 * K::S1;
+  put(2, mr_add_ip<Fwd>(A2, B2));
+  put(3, mr_sub_ip<Fwd>(A2, B2));
+}
+
 // Radix H on split groups (R a multiple of the group's columns): per group
 // H - 1 twiddle records of 2 x columns reals, one per leg t >= 1, each its
 // real parts then its imaginary parts; column 0 takes its stored entries like
@@ -137,13 +170,24 @@ void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, cons
     Real* out = dst + 2 * (b * N);
     const Real* w = tw;
     for (ptrdiff_t k0 = 0; k0 + G::columns - 1 < R; k0 += G::columns, w += W * (H - 1)) {
-      C t[H], X[H];
-      t[0] = G::template load<Al>(in + 2 * k0);
-      for (int q = 1; q < H; ++q)
-        t[q] = simd::twiddle<Fwd>(G::template load<Al>(in + 2 * (k0 + q * R)), simd::load<true>(w + W * (q - 1)),
-                                  simd::load<true>(w + W * (q - 1) + G::columns));
-      mr_bf<H, Fwd, Real>(t, X);
-      for (int k = 0; k < H; ++k) G::template store<Al>(out + 2 * (k0 + k * R), X[k]);
+      // Leg q twiddled; its value and its twiddle, each read twice by the
+      // product, loaded once.
+      auto leg = [&](int q) {
+        C x = G::template load<Al>(in + 2 * (k0 + q * R));
+        if (q == 0) return x;
+        auto wr = simd::load<true>(w + W * (q - 1)), wi = simd::load<true>(w + W * (q - 1) + G::columns);
+        simd::hold(x.re, x.im, wr, wi);
+        return simd::twiddle<Fwd>(x, wr, wi);
+      };
+      auto put = [&](int k, const C& y) { G::template store<Al>(out + 2 * (k0 + k * R), y); };
+      if constexpr (H == 5) {
+        bf5_streamed<Fwd, Real, C>(leg, put);
+      } else {
+        C t[H], X[H];
+        for (int q = 0; q < H; ++q) t[q] = leg(q);
+        mr_bf<H, Fwd, Real>(t, X);
+        for (int k = 0; k < H; ++k) put(k, X[k]);
+      }
     }
   }
 }
@@ -177,8 +221,11 @@ void twiddled3_odd_z(const double* src, double* dst, int32_t R_, int32_t blocks,
         const __m128d x0 = simd::load<Al>(p), x1 = simd::load<Al>(p + 2);
         t[q] = {_mm_unpacklo_pd(x0, x1), _mm_unpackhi_pd(x0, x1)};
       }
-      for (int q = 1; q < 3; ++q)
-        t[q] = simd::twiddle<Fwd>(t[q], simd::load<true>(w + 4 * (q - 1)), simd::load<true>(w + 4 * (q - 1) + 2));
+      for (int q = 1; q < 3; ++q) {
+        __m128d wr = simd::load<true>(w + 4 * (q - 1)), wi = simd::load<true>(w + 4 * (q - 1) + 2);
+        simd::hold(wr, wi);  // each is read twice: loaded once
+        t[q] = simd::twiddle<Fwd>(t[q], wr, wi);
+      }
       mr_bf<3, Fwd, double>(t, X);
       for (int k = 0; k < 3; ++k) {
         double* p = out + 2 * (j + k * R);

@@ -22,6 +22,7 @@ inline void r4_combine(V& a0r, V& a0i, V& a1r, V& a1i, V& a2r, V& a2i, V& a3r, V
                        V y3r, V y3i) {
   using simd::add;
   using simd::sub;
+  simd::hold(a0r, a0i);  // each is read twice: loaded once
   const V s01r = add(a0r, y1r), s01i = add(a0i, y1i);
   const V d01r = sub(a0r, y1r), d01i = sub(a0i, y1i);
   const V s23r = add(y2r, y3r), s23i = add(y2i, y3i);

@@ -37,6 +37,7 @@ using v4 = __m128;
 // (yr, yi) = x times w (forward) or times conj(w) (inverse), on split vectors.
 template <bool Fwd>
 inline void cmul(v4 xr, v4 xi, v4 wr, v4 wi, v4& yr, v4& yi) {
+  hold(xr, xi, wr, wi);  // each is read twice: loaded once
   const cx4f y = twiddle<Fwd>(cx4f{xr, xi}, wr, wi);
   yr = y.re;
   yi = y.im;

@@ -56,6 +56,30 @@ namespace simd {
 inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
 
 #if BVR_HAS_SSE
+// Holds vectors in registers from this point on, their values unchanged: an
+// empty asm statement claims to read and rewrite each one, so the compiler
+// must have it in a vector register here and uses that register afterwards.
+// Without it, GCC folds the load of a value used twice (a twiddle factor and
+// its multiplicand in a complex product, say) into the memory operand of each
+// use, and a butterfly loop issues twice the loads its data needs, bound by
+// the load ports. Kernels call it where a loaded value is about to be used
+// more than once. On 32-bit x86, with eight vector registers, it does nothing:
+// there, holding a butterfly's operands would spill them instead.
+template <class V>
+inline void hold_one(V& v) {
+#if defined(__x86_64__)
+  asm("" : "+x"(v));
+#else
+  (void)v;
+#endif
+}
+template <class... V>
+inline void hold(V&... v) {
+  (hold_one(v), ...);
+}
+#endif
+
+#if BVR_HAS_SSE
 // ===========================================================================
 // Single precision.
 

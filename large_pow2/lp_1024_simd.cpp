@@ -29,65 +29,45 @@
 #include <cstdint>
 
 #include "engine/simd/simd128.h"
+#include "large_pow2/lp_quad_levels.h"
+#include "large_pow2/lp_static_tables_c.h"
+#include "large_pow2/pow2_desc_tables.h"
+#if BVR_BUILD_IS_SSE
+#include "large_pow2/lp_kernels_sse.h"
+#else
+#include "large_pow2/lp_kernels_simd.h"
+#endif
 
 BVR_BEGIN
 namespace {
 
-using simd::cx4f;
+// The SSE build's forward block kernel leaves its outputs unscaled: its
+// compute path scales the whole result afterwards, after the bit reversal
+// and only when the scale is not 1. Every other block kernel folds the scale
+// into its last level.
+constexpr bool kForwardBlockScales = !BVR_BUILD_IS_SSE;
 
-// ---------------------------------------------------------------------------
-// Passes.
+// Block orders the block kernels transform; others leave the block as it is.
+constexpr bool block_order_served(int32_t a) { return a >= 4 && a <= 10; }
 
-// Radix-2 butterflies on `units` units of the legs at pa and pb, unit u
-// taking its four twiddles from the 32-byte group u of tw (on a 16-byte
-// boundary, as every list of the table block). Rot: the butterflies of the
-// second quarter, W = -i w. In and Out: whether the legs are read or written
-// as interleaved values rather than quad-split units.
-template <bool Aligned, bool Fwd, bool Rot, bool In, bool Out>
-void r2_units(float* pa, float* pb, ptrdiff_t units, const float* tw) {
-  for (ptrdiff_t u = 0; u < units; ++u) {
-    float* const a_at = pa + 8 * u;
-    float* const b_at = pb + 8 * u;
-    const float* const w = tw + 8 * u;
-    if constexpr (Fwd) {
-      simd::prefetch_t0(reinterpret_cast<uintptr_t>(a_at) + 64);
-      simd::prefetch_t0(reinterpret_cast<uintptr_t>(b_at) + 64);
-      simd::prefetch_nta(reinterpret_cast<uintptr_t>(w) + 64);
-    }
-    const cx4f a = simd::load_quad<Aligned, In>(a_at);
-    const cx4f b = simd::load_quad<Aligned, In>(b_at);
-    const __m128 wr = simd::load<true>(w), wi = simd::load<true>(w + 4);
-    if constexpr (Fwd) {
-      cx4f d = simd::twiddle<true>(a - b, wr, wi);
-      if constexpr (Rot) d = cx4f::ip<false>(d);
-      simd::store_quad<Aligned, Out>(a_at, a + b);
-      simd::store_quad<Aligned, Out>(b_at, d);
-    } else {
-      // conj(-i w) = i conj(w).
-      cx4f t = simd::twiddle<false>(b, wr, wi);
-      if constexpr (Rot) t = cx4f::ip<true>(t);
-      simd::store_quad<Aligned, Out>(a_at, a + t);
-      simd::store_quad<Aligned, Out>(b_at, a - t);
-    }
-  }
+// R(2^j) of the build's 1024-point table.
+const float* block_records(int j) {
+  return BVR_SFX(fft_block1024_twiddles_c).data() + lp_tables_c::block1024_records[j];
 }
 
 // One pass: the radix-2 level of size M on `count` sub-vectors of M values
-// from x, twiddles from the quarter list q = Q(M), `strips` strips of
-// `width` butterflies per quarter.
-template <bool Aligned, bool Fwd, bool In, bool Out>
-void r2_pass(float* x, ptrdiff_t M, ptrdiff_t count, const float* q, ptrdiff_t strips, ptrdiff_t width) {
-  const ptrdiff_t quarter = M / 4, half = M / 2;
-  assert(strips * width == quarter && width % 4 == 0);
+// from x, twiddles from the quarter list q = Q(M); each sub-vector in
+// `strips` strips of `width` butterflies, the strip of the first quarter
+// together with the same strip of the second. Forward passes decimate in
+// frequency, backward passes in time.
+template <bool Fwd, bool Aligned, bool In, bool Out>
+void strip_pass(float* x, ptrdiff_t M, ptrdiff_t count, const float* q, ptrdiff_t strips, ptrdiff_t width) {
+  assert(strips * width == M / 4 && width % 4 == 0);
+  const quad::scaling none = quad::scaling::none();
   for (ptrdiff_t s = 0; s < count; ++s) {
-    float* const sub = x + 2 * M * s;
-    for (ptrdiff_t t = 0; t < strips; ++t) {
-      const ptrdiff_t k = t * width;
-      // Values and list groups both take 2 floats per position.
-      r2_units<Aligned, Fwd, false, In, Out>(sub + 2 * k, sub + 2 * (k + half), width / 4, q + 2 * k);
-      r2_units<Aligned, Fwd, true, In, Out>(sub + 2 * (k + quarter), sub + 2 * (k + quarter + half), width / 4,
-                                            q + 2 * k);
-    }
+    for (ptrdiff_t t = 0; t < strips; ++t)
+      quad::radix2_span<Fwd, Fwd, Aligned, In, Out>(x, x, s * M, M, t * width, (t + 1) * width, q,
+                                                    quad::kQuarterGroup, none);
   }
 }
 
@@ -101,9 +81,9 @@ void BVR_SFX(fft_pow2_fwd_pass1024_c)(float* data, const int32_t* offset, const 
     ptrdiff_t M = *length, count = *subvectors, r = *strips;
     const float* q = lists;
     for (int32_t t = 0; t < *passes; ++t) {
-      if (t == 0) r2_pass<aligned.value, true, true, false>(x, M, count, q, r, *width);
-      else r2_pass<aligned.value, true, false, false>(x, M, count, q, r, *width);
-      q += M / 2;  // Q(M) takes 2M bytes
+      if (t == 0) strip_pass<true, aligned.value, true, false>(x, M, count, q, r, *width);
+      else strip_pass<true, aligned.value, false, false>(x, M, count, q, r, *width);
+      q += M / 2;  // Q(M) takes M/2 floats
       M /= 2;
       count *= 2;
       r /= 2;
@@ -119,17 +99,91 @@ void BVR_SFX(fft_pow2_bwd_pass1024_c)(float* data, const int32_t* half, const in
     for (int32_t t = 0; t < *passes; ++t) {
       // Q(M) lies n - M floats above the first list.
       const float* const q = lists + (n - M);
-      if (t + 1 == *passes) r2_pass<aligned.value, false, false, true>(data, M, n / M, q, r, *width);
-      else r2_pass<aligned.value, false, false, false>(data, M, n / M, q, r, *width);
+      if (t + 1 == *passes) strip_pass<false, aligned.value, false, true>(data, M, n / M, q, r, *width);
+      else strip_pass<false, aligned.value, false, false>(data, M, n / M, q, r, *width);
       M *= 2;
       r *= 2;
     }
   });
 }
 
-int32_t BVR_SFX(lp_path1024_c)(float* /*v*/, const dft_descriptor_rec* /*record*/, const float* /*scale*/,
-                               bool /*forward*/) {
-  return DFTI_UNIMPLEMENTED;
+// Quad-split in: for odd a the radix-2 frequency level of size 2^a with the
+// p = 1 records of R(2^a); radix-4 frequency levels down to size 16; the
+// size-4 level, interleaved out, times s where the build's kernel scales.
+void BVR_SFX(fft_pow2_fwd_block1024_c)(float* block, const int32_t* order, const int32_t* /*unused*/,
+                                       const float* /*base*/, const float* scale) {
+  const int32_t a = *order;
+  if (!block_order_served(a)) return;
+  const ptrdiff_t n = ptrdiff_t{1} << a;
+  const quad::scaling none = quad::scaling::none();
+  const quad::scaling last = kForwardBlockScales ? quad::scaling::by(scale) : none;
+  simd::by_alignment(block, [&](auto aligned) {
+    constexpr bool A = aligned.value;
+    int j = a;
+    if (j % 2 == 1) {
+      quad::radix2_level<true, true, A, false, false>(block, block, n, n, block_records(j), quad::kRecordBlock, none);
+      --j;
+    }
+    for (; j >= 4; j -= 2)
+      quad::radix4_level<true, true, A, false, false>(block, block, n, ptrdiff_t{1} << j, block_records(j), none);
+    quad::size4_level<true, true, A, false, true>(block, block, n, last);
+  });
+}
+
+// Interleaved in: the size-4 time level, quad-split out; radix-4 time levels
+// from size 16 up; for odd a the radix-2 time level of size 2^a with the
+// p = 1 records of R(2^a). The last level multiplies by s.
+void BVR_SFX(fft_pow2_bwd_block1024_c)(float* block, const int32_t* order, const float* /*base*/,
+                                       const float* scale) {
+  const int32_t a = *order;
+  if (!block_order_served(a)) return;
+  const ptrdiff_t n = ptrdiff_t{1} << a;
+  const quad::scaling none = quad::scaling::none(), last = quad::scaling::by(scale);
+  simd::by_alignment(block, [&](auto aligned) {
+    constexpr bool A = aligned.value;
+    quad::size4_level<false, false, A, true, false>(block, block, n, none);
+    for (int j = 4; j <= a; j += 2)
+      quad::radix4_level<false, false, A, false, false>(block, block, n, ptrdiff_t{1} << j, block_records(j),
+                                                        j == a ? last : none);
+    if (a % 2 == 1)
+      quad::radix2_level<false, false, A, false, false>(block, block, n, n, block_records(a), quad::kRecordBlock,
+                                                        last);
+  });
+}
+
+// Forward: the passes, the blocks, then with ordered output the bit
+// reversal; backward: the bit reversal of ordered input, the blocks, the
+// passes. The SSE build's bit reversal reads the three-part table, the other
+// builds' the block pair list.
+int32_t BVR_SFX(lp_path1024_c)(float* v, const dft_descriptor_rec* record, const float* scale, bool forward) {
+  const int32_t n = record->dim_length, passes = record->log2_length - 10;
+  assert(record->log2_length > traits::lp_whole_order_c && record->log2_length <= traits::lp_group_order_c);
+  assert(n == (int32_t{1} << record->log2_length));
+  assert(fft_pow2_desc_length_c(record->pow2_table_c) == n);
+  const float* const base = reinterpret_cast<const float*>(BVR_SFX(fft_pow2_desc_base)(record->pow2_table_c));
+  const int32_t zero = 0, one = 1, order = 10, width = 256, strips = n / 1024, half = 1024, two = 2;
+  const ptrdiff_t blocks = n / 1024;
+  const bool ordered = record->ordering == DFTI_ORDERED;
+  const auto bitrev = [&] {
+#if BVR_BUILD_IS_SSE
+    fft_pow2_bitrev_c_sse(v, &n, &one, base);
+#else
+    BVR_SFX(fft_pow2_bitrev_large_c)(v, &n, &one, base);
+#endif
+  };
+  if (forward) {
+    BVR_SFX(fft_pow2_fwd_pass1024_c)(v, &zero, &n, &passes, base, &strips, &width, &one, &one);
+    for (ptrdiff_t b = 0; b < blocks; ++b) BVR_SFX(fft_pow2_fwd_block1024_c)(v + 2048 * b, &order, &one, base, scale);
+    if (ordered) bitrev();
+    if (!kForwardBlockScales && *scale != 1.0f) {
+      for (ptrdiff_t i = 0; i < 2 * static_cast<ptrdiff_t>(n); ++i) v[i] *= *scale;
+    }
+  } else {
+    if (ordered) bitrev();
+    for (ptrdiff_t b = 0; b < blocks; ++b) BVR_SFX(fft_pow2_bwd_block1024_c)(v + 2048 * b, &order, base, scale);
+    BVR_SFX(fft_pow2_bwd_pass1024_c)(v, &half, &two, base, &width, &passes);
+  }
+  return DFTI_NO_ERROR;
 }
 
 BVR_END

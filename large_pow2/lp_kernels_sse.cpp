@@ -1,6 +1,7 @@
 // The SSE build's kernels of the large single-precision power-of-two
-// transforms, orders 16 and up, and the build's bit reversal (see
-// lp_kernels_sse.h for the order in which a compute runs them).
+// transforms, orders 16 and up (see lp_kernels_sse.h for the order in which
+// a compute runs them). The build's bit reversal is the short bit reversal
+// of lp_short_simd.cpp.
 // The file is compiled with every build; only the SSE build has content.
 //
 // The transform is radix-2 decimation in time forward (b = t x[i + h];
@@ -27,7 +28,6 @@
 #include <cstring>
 
 #include "engine/simd/simd128.h"
-#include "large_pow2/pow2_bitrev_three_part.h"
 #include "services/bvr_build.h"
 
 #if BVR_BUILD_IS_SSE
@@ -467,15 +467,6 @@ bool plan_matches(const float* consts, ptrdiff_t n) {
 
 #endif
 
-// Exchanges elements a and b (8 bytes each, copied as bits).
-inline void swap_elements(float* v, ptrdiff_t a, ptrdiff_t b) {
-  uint64_t ea, eb;
-  std::memcpy(&ea, v + 2 * a, 8);
-  std::memcpy(&eb, v + 2 * b, 8);
-  std::memcpy(v + 2 * a, &eb, 8);
-  std::memcpy(v + 2 * b, &ea, 8);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -558,23 +549,6 @@ void fft_pow2_bwd_pass32768_c_sse(float* data, const int32_t* n, const float* pa
   assert(plan_matches(pairs - 16, len));
   if (simd::aligned16(data)) bwd_pass<true>(data, len, pairs, *strip, *levels, 0, scale);
   else bwd_pass<false>(data, len, pairs, *strip, *levels, 0, scale);
-}
-
-// ---------------------------------------------------------------------------
-// Bit reversal: every transposition (k, rev_L(k)) once. For n >= 32, element
-// k = a n/4 + 4g + p (quarter a, group g, position p) goes to
-// rev_2(p) n/4 + 4 rev_(L-4)(g) + rev_2(a): one lookup of list L1 gives the
-// partners of all cross-quarter pairs of a group; list L2 names the groups
-// whose within-quarter pairs of quarters 0 .. 2 are to be exchanged, list L3
-// the within-quarter pairs of quarter 3.
-
-void fft_pow2_bitrev_c_sse(float* data, const int32_t* n, const int32_t* /*unused*/, const void* base) {
-  const ptrdiff_t len = *n;
-  const auto swap = [data](ptrdiff_t a, ptrdiff_t b) { swap_elements(data, a, b); };
-  if (bitrev_fixed_swaps(len, swap)) return;
-  const int32_t* t = reinterpret_cast<const int32_t*>(static_cast<const char*>(base) + 8 * len);
-  assert(bitrev_three_part_matches(t, len));
-  bitrev_three_part(t, len, swap);
 }
 
 BVR_END

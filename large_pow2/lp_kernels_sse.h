@@ -76,6 +76,8 @@ void fft_pow2_bwd_pass32768_c_sse(float* data, const int32_t* n, const float* pa
 
 // The bit-reversal permutation of the n interleaved elements (the third
 // argument is not read). base is the kernel base of a table block built for n.
+// The same routine as the SIMD builds' fft_pow2_bitrev_small_c, defined with
+// it in lp_short_simd.cpp.
 void fft_pow2_bitrev_c_sse(float* data, const int32_t* n, const int32_t* unused, const void* base);
 
 }  // namespace sse

@@ -3,6 +3,7 @@
 // shorter orders read (quarter lists, level tables, twiddle tables, the
 // constants of order 3) and the short bit-reversal lists. The header is
 // already written; offsets are from the kernel base (fft_pow2_desc_base).
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,7 +20,22 @@ BVR_BEGIN
 
 namespace {
 
-void whole_vector_layout_c(int32_t /*order*/, unsigned char* /*base*/) {}
+// Order 3: rho = cos(pi/4), the real part of w_8, at 16 bytes (the build's
+// number of copies); orders 5 .. desc_short_three_part_to_c: the three-part
+// bit-reversal table at 8n, read by the short bit reversal and the ordered
+// kernels.
+void whole_vector_layout_c(int32_t order, unsigned char* base) {
+  if (order == 3) {
+    float w8[2];
+    roots<float>(8).put(w8, 1);
+    float* const rho = reinterpret_cast<float*>(base + 16);
+    for (int i = 0; i < traits::desc_short_rho_copies_c; ++i) rho[i] = w8[0];
+  }
+  if (order >= 5 && order <= traits::desc_short_three_part_to_c) {
+    const int32_t n = int32_t{1} << order;
+    fft_bitrev_tables_blocked_c(reinterpret_cast<int32_t*>(base + 8 * static_cast<ptrdiff_t>(n)), n);
+  }
+}
 
 }  // namespace
 

@@ -17,6 +17,7 @@ list(APPEND BVR_BUILD_SOURCES
   large_pow2/lpd_kernels_simd.cpp
   large_pow2/dft_pow2_compute_z.cpp
   large_pow2/lp_short_simd.cpp
+  large_pow2/lp_static_tables_c.cpp
   large_pow2/lp_1024_simd.cpp
   large_pow2/lp_short_gen.cpp
   large_pow2/lpd_short_simd.cpp

@@ -197,23 +197,24 @@ inline void interleave_cx4f(const cx4f& v, __m128* lo, __m128* hi) {
   *lo = _mm_unpacklo_ps(v.re, v.im);
   *hi = _mm_unpackhi_ps(v.re, v.im);
 }
-// Four consecutive values at p in either layout of the 32 bytes: interleaved
-// pairs (Interleaved) or split (four real parts, then four imaginary parts).
-template <bool Aligned, bool Interleaved>
-inline cx4f load_quad(const float* p) {
-  if constexpr (Interleaved) return split_cx4f(load<Aligned>(p), load<Aligned>(p + 4));
-  else return load_cx4f<Aligned>(p);
+// Four interleaved values at p (32 bytes) loaded split, and split values
+// stored interleaved.
+template <bool Aligned>
+inline cx4f load_pairs_cx4f(const float* p) {
+  return split_cx4f(load<Aligned>(p), load<Aligned>(p + 4));
 }
-template <bool Aligned, bool Interleaved>
-inline void store_quad(float* p, const cx4f& v) {
-  if constexpr (Interleaved) {
-    __m128 lo, hi;
-    interleave_cx4f(v, &lo, &hi);
-    store<Aligned>(p, lo);
-    store<Aligned>(p + 4, hi);
-  } else {
-    store_cx4f<Aligned>(p, v);
-  }
+template <bool Aligned>
+inline void store_pairs_cx4f(float* p, const cx4f& v) {
+  __m128 lo, hi;
+  interleave_cx4f(v, &lo, &hi);
+  store<Aligned>(p, lo);
+  store<Aligned>(p + 4, hi);
+}
+// Four split groups seen as a 4 x 4 matrix of values (group j, lane l)
+// transposed: afterwards group l lane j holds what group j lane l held.
+inline void transpose_cx4f(cx4f& a, cx4f& b, cx4f& c, cx4f& d) {
+  _MM_TRANSPOSE4_PS(a.re, b.re, c.re, d.re);
+  _MM_TRANSPOSE4_PS(a.im, b.im, c.im, d.im);
 }
 // x w forward, x conj(w) inverse, lane by lane.
 template <bool Fwd>

@@ -199,6 +199,12 @@
 //   int desc_pass_shift_c
 //   bool desc_n_in_record0_c
 //   bool desc_block_pairs_c
+// The short layouts of the SSE to SSSE3 builds (orders below
+// desc_group_from_c): order 3 holds desc_short_rho_copies_c copies of
+// rho = sqrt(1/2) at 16 bytes, and the orders 5 .. desc_short_three_part_to_c
+// the three-part bit-reversal table at 8n (the generic build: 0, unused).
+//   int desc_short_rho_copies_c
+//   int desc_short_three_part_to_c
 // Double precision: n/1024 pass pairs at desc_pass_at_z x n bytes.
 // desc_n_in_record0_z: the first value of record 0 becomes (n, 0);
 // desc_rho_in_record0_z: its third value becomes (rho, rho).

@@ -92,6 +92,8 @@ struct build_traits {
   static constexpr int desc_pass_shift_c = 10;
   static constexpr bool desc_n_in_record0_c = false;
   static constexpr bool desc_block_pairs_c = true;
+  static constexpr int desc_short_rho_copies_c = 1;
+  static constexpr int desc_short_three_part_to_c = 12;
   static constexpr int desc_group_from_z = 14;
   static constexpr bool desc_n_in_record0_z = true;
   static constexpr bool desc_rho_in_record0_z = true;

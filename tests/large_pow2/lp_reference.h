@@ -12,6 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "descriptor/dft_descriptor.h"
+#include "large_pow2/pow2_desc_tables.h"
+#include "services/bvr_builds_decl.h"
 #include "tests/support/oracle.h"
 
 namespace bvr_test {
@@ -32,6 +35,36 @@ struct block_storage {
   block_storage(int64_t size, std::size_t shift) : bytes(static_cast<std::size_t>(size) + 128, 0xCD) {
     const auto raw = reinterpret_cast<std::uintptr_t>(bytes.data());
     start = bytes.data() + (((raw + 63) & ~std::uintptr_t{63}) - raw) + shift;
+  }
+};
+
+// A complex single-precision dimension record of order m with its table
+// block, as commit leaves them for the build at `level` (0 generic .. 4
+// SSSE3), the block's start `shift` bytes past a 64-byte boundary; base is
+// the block's kernel base in that build.
+struct dimension_c {
+  dft_descriptor_rec rec{};
+  block_storage block;
+  const unsigned char* base;
+  dimension_c(int level, int32_t m, int32_t ordering, float scale, std::size_t shift = 0)
+      : block(bytes(level, m), shift) {
+    using twiddles_fn = void(const int32_t*, void*);
+    using base_fn = unsigned char*(void*);
+    twiddles_fn* const twiddles[5] = BVR_BUILD_TABLE(fft_pow2_twiddles_c);
+    base_fn* const bases[5] = BVR_BUILD_TABLE(fft_pow2_desc_base);
+    rec.dim_length = int32_t{1} << m;
+    rec.log2_length = m;
+    rec.ordering = ordering;
+    rec.forward_scale_s = scale;
+    rec.backward_scale_s = scale;
+    twiddles[level](&rec.log2_length, block.start);
+    rec.pow2_table_c = block.start;
+    base = bases[level](block.start);
+  }
+  static int64_t bytes(int level, int32_t m) {
+    using bytes_fn = int64_t(int32_t);
+    bytes_fn* const sizes[5] = BVR_BUILD_TABLE(fft_pow2_desc_bytes_c);
+    return sizes[level](m);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "large_pow2/pow2_desc_tables.h"
 #include "services/bvr_builds_decl.h"
 #include "services/serv_cpu.h"
+#include "tests/large_pow2/lp_reference.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -22,13 +23,9 @@ namespace {
 using bvr_test::cld;
 
 using compute_fn = int32_t(void*, void*, dft_descriptor_rec*, void*);
-using twiddles_fn = void(const int32_t*, void*);
-using bytes_fn = int64_t(int32_t);
 
 compute_fn* const forward_builds[5] = BVR_BUILD_TABLE(dft_pow2_forward_c);
 compute_fn* const backward_builds[5] = BVR_BUILD_TABLE(dft_pow2_backward_c);
-twiddles_fn* const twiddles_builds[5] = BVR_BUILD_TABLE(fft_pow2_twiddles_c);
-bytes_fn* const bytes_builds[5] = BVR_BUILD_TABLE(fft_pow2_desc_bytes_c);
 
 #if defined(BVR_LP_COMPUTE_QUICK)
 const std::vector<int32_t> orders = {16};
@@ -42,22 +39,7 @@ std::size_t reverse_bits(std::size_t i, int32_t bits) {
   return r;
 }
 
-// A dimension record of order m with its table block, as commit leaves them
-// for the build at `level`.
-struct lp_dimension {
-  dft_descriptor_rec rec{};
-  std::vector<unsigned char> block;
-  lp_dimension(int level, int32_t m, int32_t ordering, float scale) {
-    rec.dim_length = int32_t{1} << m;
-    rec.log2_length = m;
-    rec.ordering = ordering;
-    rec.forward_scale_s = scale;
-    rec.backward_scale_s = scale;
-    block.resize(static_cast<std::size_t>(bytes_builds[level](m)));
-    twiddles_builds[level](&rec.log2_length, block.data());
-    rec.pow2_table_c = block.data();
-  }
-};
+using lp_dimension = bvr_test::lp::dimension_c;
 
 template <class Body>
 void for_each_build(Body body) {

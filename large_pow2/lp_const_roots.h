@@ -43,6 +43,22 @@ struct cos_sin {
   long double c, s;
 };
 
+// cos and sin of 2 pi k / N (N a multiple of 8) from octant(r), the cosine
+// and sine of 2 pi r / N for 0 <= r <= N/8: a reflection at pi/4 and quarter
+// turns, all exact.
+template <class Octant>
+constexpr cos_sin reduce(int64_t k, int64_t N, const Octant& octant) {
+  k %= N;
+  if (k < 0) k += N;
+  const int64_t quarter = N / 4;
+  const int64_t turns = k / quarter;
+  const int64_t r = k % quarter;
+  cos_sin v = octant(2 * r <= quarter ? r : quarter - r);
+  if (2 * r > quarter) v = {v.s, v.c};
+  for (int64_t t = 0; t < turns; ++t) v = {-v.s, v.c};  // a quarter turn
+  return {v.c == 0.0L ? 0.0L : v.c, v.s == 0.0L ? 0.0L : v.s};
+}
+
 // cos and sin of 2 pi k / N, any integer k, N >= 1.
 constexpr cos_sin root(int64_t k, int64_t N) {
   // Scale so that N is a multiple of 8: the octant boundaries are integers.
@@ -50,40 +66,50 @@ constexpr cos_sin root(int64_t k, int64_t N) {
     N *= 2;
     k *= 2;
   }
-  k %= N;
-  if (k < 0) k += N;
-  const int64_t quarter = N / 4;
-  const int64_t turns = k / quarter;
-  const int64_t r = k % quarter;
   const long double step = kTwoPi / static_cast<long double>(N);
-  long double c, s;
-  if (2 * r <= quarter) {
-    c = cos_octant(static_cast<long double>(r) * step);
-    s = sin_octant(static_cast<long double>(r) * step);
-  } else {
-    c = sin_octant(static_cast<long double>(quarter - r) * step);
-    s = cos_octant(static_cast<long double>(quarter - r) * step);
-  }
-  for (int64_t t = 0; t < turns; ++t) {  // a quarter turn: (c, s) -> (-s, c)
-    const long double x = c;
-    c = -s;
-    s = x;
-  }
-  return {c == 0.0L ? 0.0L : c, s == 0.0L ? 0.0L : s};
+  return reduce(k, N, [step](int64_t r) {
+    return cos_sin{cos_octant(static_cast<long double>(r) * step), sin_octant(static_cast<long double>(r) * step)};
+  });
 }
+
+// The roots of one N (a multiple of 8) and of its divisors, from the first
+// octant of N computed once: the same values as root(), for tables of many
+// roots that must stay within the compiler's budget of constant evaluation.
+template <int64_t N>
+struct octant_roots {
+  cos_sin oct[N / 8 + 1] = {};
+  constexpr octant_roots() {
+    const long double step = kTwoPi / static_cast<long double>(N);
+    for (int64_t r = 0; r <= N / 8; ++r)
+      oct[r] = {cos_octant(static_cast<long double>(r) * step), sin_octant(static_cast<long double>(r) * step)};
+  }
+  // cos and sin of 2 pi k / size, size dividing N.
+  constexpr cos_sin operator()(int64_t k, int64_t size) const {
+    return reduce(k * (N / size), N, [this](int64_t r) { return oct[r]; });
+  }
+};
 
 // The stored forms: cos 2 pi k / N and -sin 2 pi k / N, the real and
 // imaginary parts of exp(-2 pi i k / N), once rounded; zeros are +0.
 template <class Real>
+constexpr Real stored_re(const cos_sin& v) {
+  const Real x = static_cast<Real>(v.c);
+  return x == Real(0) ? Real(0) : x;
+}
+template <class Real>
+constexpr Real stored_im(const cos_sin& v) {
+  const Real x = static_cast<Real>(-v.s);
+  return x == Real(0) ? Real(0) : x;
+}
+
+template <class Real>
 constexpr Real re(int64_t k, int64_t N) {
-  const Real v = static_cast<Real>(root(k, N).c);
-  return v == Real(0) ? Real(0) : v;
+  return stored_re<Real>(root(k, N));
 }
 
 template <class Real>
 constexpr Real im(int64_t k, int64_t N) {
-  const Real v = static_cast<Real>(-root(k, N).s);
-  return v == Real(0) ? Real(0) : v;
+  return stored_im<Real>(root(k, N));
 }
 
 }  // namespace lp_roots

@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "engine/simd/simd128.h"
+#include "large_pow2/lp_quad_levels.h"
 #include "services/bvr_build.h"
 
 #if BVR_BUILD_IS_SSE
@@ -37,27 +38,11 @@ namespace {
 
 using simd::cx4f;
 
-// ---------------------------------------------------------------------------
-// Four elements from element e (a multiple of 4), interleaved or quad-split;
-// both forms occupy the 32 bytes from float 2e.
-
-template <bool Aligned, bool Interleaved>
-inline cx4f load4(const float* x, ptrdiff_t e) {
-  if constexpr (Interleaved) return simd::split_cx4f(simd::load<Aligned>(x + 2 * e), simd::load<Aligned>(x + 2 * e + 4));
-  else return simd::load_cx4f<Aligned>(x + 2 * e);
-}
-
-template <bool Aligned, bool Interleaved>
-inline void store4(float* x, ptrdiff_t e, const cx4f& v) {
-  if constexpr (Interleaved) {
-    __m128 lo, hi;
-    simd::interleave_cx4f(v, &lo, &hi);
-    simd::store<Aligned>(x + 2 * e, lo);
-    simd::store<Aligned>(x + 2 * e + 4, hi);
-  } else {
-    simd::store_cx4f<Aligned>(x + 2 * e, v);
-  }
-}
+// Four elements from element e (a multiple of 4), interleaved or quad-split
+// (both forms occupy the 32 bytes from float 2e): quad::load_unit and
+// quad::store_unit.
+using quad::load_unit;
+using quad::store_unit;
 
 // ---------------------------------------------------------------------------
 // The factors a sweep applies, each a product by one complex constant.
@@ -104,10 +89,10 @@ struct by_value {
 template <bool Aligned, bool InInterleaved, class F>
 void sweep_fwd(float* x, ptrdiff_t p, ptrdiff_t q, ptrdiff_t count, F f) {
   for (ptrdiff_t i = 0; i < count; i += 4) {
-    const cx4f u = load4<Aligned, InInterleaved>(x, p + i);
-    const cx4f b = f(load4<Aligned, InInterleaved>(x, q + i));
-    store4<Aligned, false>(x, p + i, u + b);
-    store4<Aligned, false>(x, q + i, u - b);
+    const cx4f u = load_unit<Aligned, InInterleaved>(x, p + i);
+    const cx4f b = f(load_unit<Aligned, InInterleaved>(x, q + i));
+    store_unit<Aligned, false>(x, p + i, u + b);
+    store_unit<Aligned, false>(x, q + i, u - b);
   }
 }
 
@@ -117,15 +102,15 @@ void sweep_fwd(float* x, ptrdiff_t p, ptrdiff_t q, ptrdiff_t count, F f) {
 template <bool Aligned, bool Scaled, class F>
 void sweep_bwd(float* x, ptrdiff_t p, ptrdiff_t q, ptrdiff_t count, F f, __m128 s) {
   for (ptrdiff_t i = 0; i < count; i += 4) {
-    const cx4f u = load4<Aligned, false>(x, p + i);
-    const cx4f v = load4<Aligned, false>(x, q + i);
+    const cx4f u = load_unit<Aligned, false>(x, p + i);
+    const cx4f v = load_unit<Aligned, false>(x, q + i);
     if constexpr (Scaled) {
       const cx4f a = u + v, d = f(u - v);
-      store4<Aligned, true>(x, p + i, {simd::mul(a.re, s), simd::mul(a.im, s)});
-      store4<Aligned, true>(x, q + i, {simd::mul(d.re, s), simd::mul(d.im, s)});
+      store_unit<Aligned, true>(x, p + i, {simd::mul(a.re, s), simd::mul(a.im, s)});
+      store_unit<Aligned, true>(x, q + i, {simd::mul(d.re, s), simd::mul(d.im, s)});
     } else {
-      store4<Aligned, false>(x, p + i, u + v);
-      store4<Aligned, false>(x, q + i, f(u - v));
+      store_unit<Aligned, false>(x, p + i, u + v);
+      store_unit<Aligned, false>(x, q + i, f(u - v));
     }
   }
 }
@@ -302,19 +287,19 @@ void fwd_block_group(float* x, ptrdiff_t g0, ptrdiff_t h, const float* tw, bool 
   const record_vectors w(tw);
   for (ptrdiff_t i = 0; i < h; i += 4) {
     const ptrdiff_t a0 = g0 + i;
-    const cx4f x0 = load4<Aligned, false>(x, a0);
-    cx4f x1 = load4<Aligned, false>(x, a0 + h), x2 = load4<Aligned, false>(x, a0 + 2 * h),
-         x3 = load4<Aligned, false>(x, a0 + 3 * h);
+    const cx4f x0 = load_unit<Aligned, false>(x, a0);
+    cx4f x1 = load_unit<Aligned, false>(x, a0 + h), x2 = load_unit<Aligned, false>(x, a0 + 2 * h),
+         x3 = load_unit<Aligned, false>(x, a0 + 3 * h);
     if (!plain) {
       x1 = simd::twiddle<true>(x1, w.w1r, w.w1i);
       x2 = simd::twiddle<true>(x2, w.w2r, w.w2i);
       x3 = simd::twiddle<true>(x3, w.w3r, w.w3i);
     }
     const cx4f a = x0 + x2, b = x0 - x2, c = x1 + x3, d = x1 - x3;
-    store4<Aligned, false>(x, a0, a + c);
-    store4<Aligned, false>(x, a0 + h, a - c);
-    store4<Aligned, false>(x, a0 + 2 * h, cx4f::sub_ip<true>(b, d));
-    store4<Aligned, false>(x, a0 + 3 * h, cx4f::add_ip<true>(b, d));
+    store_unit<Aligned, false>(x, a0, a + c);
+    store_unit<Aligned, false>(x, a0 + h, a - c);
+    store_unit<Aligned, false>(x, a0 + 2 * h, cx4f::sub_ip<true>(b, d));
+    store_unit<Aligned, false>(x, a0 + 3 * h, cx4f::add_ip<true>(b, d));
   }
 }
 
@@ -326,8 +311,8 @@ void bwd_block_group(float* x, ptrdiff_t g0, ptrdiff_t h, const float* tw, bool 
   const record_vectors w(tw);
   for (ptrdiff_t i = 0; i < h; i += 4) {
     const ptrdiff_t a0 = g0 + i;
-    const cx4f y0 = load4<Aligned, false>(x, a0), y1 = load4<Aligned, false>(x, a0 + h),
-               y2 = load4<Aligned, false>(x, a0 + 2 * h), y3 = load4<Aligned, false>(x, a0 + 3 * h);
+    const cx4f y0 = load_unit<Aligned, false>(x, a0), y1 = load_unit<Aligned, false>(x, a0 + h),
+               y2 = load_unit<Aligned, false>(x, a0 + 2 * h), y3 = load_unit<Aligned, false>(x, a0 + 3 * h);
     const cx4f s01 = y0 + y1, d01 = y0 - y1, s23 = y2 + y3, d23 = y2 - y3;
     cx4f o1 = cx4f::add_ip<true>(d01, d23), o2 = s01 - s23, o3 = cx4f::sub_ip<true>(d01, d23);
     if (!plain) {
@@ -335,10 +320,10 @@ void bwd_block_group(float* x, ptrdiff_t g0, ptrdiff_t h, const float* tw, bool 
       o2 = simd::twiddle<false>(o2, w.w2r, w.w2i);
       o3 = simd::twiddle<false>(o3, w.w3r, w.w3i);
     }
-    store4<Aligned, false>(x, a0, s01 + s23);
-    store4<Aligned, false>(x, a0 + h, o1);
-    store4<Aligned, false>(x, a0 + 2 * h, o2);
-    store4<Aligned, false>(x, a0 + 3 * h, o3);
+    store_unit<Aligned, false>(x, a0, s01 + s23);
+    store_unit<Aligned, false>(x, a0 + h, o1);
+    store_unit<Aligned, false>(x, a0 + 2 * h, o2);
+    store_unit<Aligned, false>(x, a0 + 3 * h, o3);
   }
 }
 

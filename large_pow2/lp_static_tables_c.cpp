@@ -27,11 +27,16 @@ struct table_writer {
   std::array<float, Count> t{};
   std::size_t at = 0;
 
+  // Every level of every table divides 4096.
+  lp_roots::octant_roots<4096> roots{};
+
   constexpr void put(float v) { t[at++] = v; }
   // cos and -sin of 2 pi e / N for e = step k, k = 4g .. 4g + 3.
   constexpr void group(int64_t g, int64_t step, int64_t size) {
-    for (int64_t k = 4 * g; k < 4 * g + 4; ++k) put(lp_roots::re<float>(step * k, size));
-    for (int64_t k = 4 * g; k < 4 * g + 4; ++k) put(lp_roots::im<float>(step * k, size));
+    lp_roots::cos_sin w[4];
+    for (int64_t l = 0; l < 4; ++l) w[l] = roots(step * (4 * g + l), size);
+    for (const lp_roots::cos_sin& v : w) put(lp_roots::stored_re<float>(v));
+    for (const lp_roots::cos_sin& v : w) put(lp_roots::stored_im<float>(v));
   }
   constexpr void records(int64_t size) {
     for (int64_t g = 0; g < size / 16; ++g)
@@ -45,11 +50,11 @@ struct table_writer {
     const int64_t powers[6] = {0, 1, 0, 2, 0, 3};
     float tail[tc::kW8TailFloats] = {};
     for (int i = 0; i < 6; ++i) {
-      const lp_roots::cos_sin r = lp_roots::root(powers[i], 8);
+      const lp_roots::cos_sin r = roots(powers[i], 8);
       tail[2 * i] = static_cast<float>(r.c);
       tail[2 * i + 1] = static_cast<float>(-r.s);
     }
-    tail[12] = lp_roots::re<float>(1, 8);
+    tail[12] = lp_roots::stored_re<float>(roots(1, 8));
     for (std::size_t i = 0; i < count; ++i) put(tail[i]);
   }
   // Q(2048), Q(512), Q(128), Q(32), the w8 tail and three zeros.

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "descriptor/dft_descriptor.h"
-#include "large_pow2/pow2_desc_tables.h"
-#include "services/bvr_builds_decl.h"
 #include "tests/support/oracle.h"
 
 namespace bvr_test {
@@ -38,35 +36,51 @@ struct block_storage {
   }
 };
 
-// A complex single-precision dimension record of order m with its table
-// block, as commit leaves them for the build at `level` (0 generic .. 4
-// SSSE3), the block's start `shift` bytes past a 64-byte boundary; base is
-// the block's kernel base in that build.
+// A single-precision dimension record of order m with its table block, as
+// commit leaves them for one build (its block sizer and builder given), the
+// block's start shift bytes past a 64-byte boundary.
 struct dimension_c {
   dft_descriptor_rec rec{};
   block_storage block;
-  const unsigned char* base;
-  dimension_c(int level, int32_t m, int32_t ordering, float scale, std::size_t shift = 0)
-      : block(bytes(level, m), shift) {
-    using twiddles_fn = void(const int32_t*, void*);
-    using base_fn = unsigned char*(void*);
-    twiddles_fn* const twiddles[5] = BVR_BUILD_TABLE(fft_pow2_twiddles_c);
-    base_fn* const bases[5] = BVR_BUILD_TABLE(fft_pow2_desc_base);
+  dimension_c(int64_t (*bytes)(int32_t), void (*twiddles)(const int32_t*, void*), int32_t m, int32_t ordering,
+              float scale, std::size_t shift = 0)
+      : block(bytes(m), shift) {
     rec.dim_length = int32_t{1} << m;
     rec.log2_length = m;
     rec.ordering = ordering;
     rec.forward_scale_s = scale;
     rec.backward_scale_s = scale;
-    twiddles[level](&rec.log2_length, block.start);
+    twiddles(&rec.log2_length, block.start);
     rec.pow2_table_c = block.start;
-    base = bases[level](block.start);
-  }
-  static int64_t bytes(int level, int32_t m) {
-    using bytes_fn = int64_t(int32_t);
-    bytes_fn* const sizes[5] = BVR_BUILD_TABLE(fft_pow2_desc_bytes_c);
-    return sizes[level](m);
   }
 };
+
+// A call of a compute callback: direction, ordering, scale (0: 1/n) and
+// whether the output is a separate vector.
+struct callback_case {
+  const char* what;
+  bool forward;
+  int32_t ordering;
+  float scale;
+  bool separate_output;
+};
+
+// The input of a callback case of order m from the oracle's x, and the
+// result it must give: forward x in natural order, its transform in
+// bit-reversed order unless ordered; backward the transform's input in
+// bit-reversed order unless ordered, the backward transform in natural order.
+inline void callback_io(const oracle_case& o, int m, const callback_case& c, std::vector<cld>& input,
+                        std::vector<cld>& want) {
+  const std::size_t n = o.x.size();
+  const bool scrambled = c.ordering != DFTI_ORDERED;
+  input.resize(n);
+  want.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t r = scrambled ? rev(k, m) : k;
+    input[k] = c.forward ? o.x[k] : o.x[r];
+    want[k] = c.forward ? o.fwd[r] : o.inv[k];
+  }
+}
 
 // Element i of an interleaved complex vector.
 template <class Real>

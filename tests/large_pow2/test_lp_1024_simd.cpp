@@ -6,6 +6,7 @@
 // against the long-double reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,12 +37,18 @@ using fwd_pass_fn = void(float*, const int32_t*, const int32_t*, const int32_t*,
 using fwd_block_fn = void(float*, const int32_t*, const int32_t*, const float*, const float*);
 using bwd_block_fn = void(float*, const int32_t*, const float*, const float*);
 using compute_fn = int32_t(void*, void*, dft_descriptor_rec*, void*);
+using twiddles_fn = void(const int32_t*, void*);
+using bytes_fn = int64_t(int32_t);
+using base_fn = unsigned char*(void*);
 
 fwd_pass_fn* const fwd_pass_builds[5] = LP1024_BUILDS(fft_pow2_fwd_pass1024_c);
 fwd_block_fn* const fwd_block_builds[5] = LP1024_BUILDS(fft_pow2_fwd_block1024_c);
 bwd_block_fn* const bwd_block_builds[5] = LP1024_BUILDS(fft_pow2_bwd_block1024_c);
 compute_fn* const forward_builds[5] = BVR_BUILD_TABLE(dft_pow2_forward_c);
 compute_fn* const backward_builds[5] = BVR_BUILD_TABLE(dft_pow2_backward_c);
+twiddles_fn* const twiddles_builds[5] = BVR_BUILD_TABLE(fft_pow2_twiddles_c);
+bytes_fn* const bytes_builds[5] = BVR_BUILD_TABLE(fft_pow2_desc_bytes_c);
+base_fn* const base_builds[5] = BVR_BUILD_TABLE(fft_pow2_desc_base);
 
 // The orders of each build's 1024-point path (the emulated 32-bit stage runs
 // the smallest only).
@@ -65,13 +72,13 @@ void for_each_build(Body body) {
   }
 }
 
-// A dimension record with its table block, and the block's kernel base in
-// floats.
+// A dimension record with its table block built by the build at `level`,
+// and the block's kernel base in floats.
 struct lp_dimension : bvr_test::lp::dimension_c {
   const float* base;
   lp_dimension(int level, int32_t m, int32_t ordering, float scale, std::size_t shift = 0)
-      : dimension_c(level, m, ordering, scale, shift),
-        base(reinterpret_cast<const float*>(dimension_c::base)) {}
+      : dimension_c(bytes_builds[level], twiddles_builds[level], m, ordering, scale, shift),
+        base(reinterpret_cast<const float*>(base_builds[level](block.start))) {}
 };
 
 // Whether got is want rounded once to float (half a unit in the last place,
@@ -177,53 +184,47 @@ TEST(LargePow2Path1024, BlockKernelsLeaveOrder11Untouched) {
 // ---------------------------------------------------------------------------
 // The path through the compute callbacks.
 
-struct path_case {
-  const char* what;
-  bool forward;
-  int32_t ordering;
-  float scale;
-  std::size_t offset;  // bytes past a 16-byte boundary
-};
-
-const path_case path_cases[] = {
-    {"forward, scrambled", true, DFTI_BACKWARD_SCRAMBLED, 1.0f, 0},
-    {"forward, scrambled, scale 0.5, offset 8", true, DFTI_BACKWARD_SCRAMBLED, 0.5f, 8},
-    {"forward, ordered, scale 3", true, DFTI_ORDERED, 3.0f, 0},
-    {"forward, ordered, offset 8", true, DFTI_ORDERED, 1.0f, 8},
-    {"backward, scrambled", false, DFTI_BACKWARD_SCRAMBLED, 1.0f, 0},
-    {"backward, scrambled, scale 0.25, offset 8", false, DFTI_BACKWARD_SCRAMBLED, 0.25f, 8},
-    {"backward, ordered, scale 2, offset 8", false, DFTI_ORDERED, 2.0f, 8},
-    {"backward, ordered", false, DFTI_ORDERED, 1.0f, 0},
+const bvr_test::lp::callback_case path_cases[] = {
+    {"forward, scrambled", true, DFTI_BACKWARD_SCRAMBLED, 1.0f, false},
+    {"forward, scrambled, scale 0.5, separate output", true, DFTI_BACKWARD_SCRAMBLED, 0.5f, true},
+    {"forward, ordered, scale 3", true, DFTI_ORDERED, 3.0f, false},
+    {"forward, ordered, separate output", true, DFTI_ORDERED, 1.0f, true},
+    {"backward, scrambled, scale 1/n", false, DFTI_BACKWARD_SCRAMBLED, 0.0f, false},
+    {"backward, scrambled, scale 0.25, separate output", false, DFTI_BACKWARD_SCRAMBLED, 0.25f, true},
+    {"backward, ordered, scale 2", false, DFTI_ORDERED, 2.0f, false},
+    {"backward, ordered, separate output", false, DFTI_ORDERED, 1.0f, true},
 };
 
 // Every order of each build's path, both directions, both orderings, with
-// and without a scale, on aligned and misaligned vectors: forward results at
-// position p are s X[rev_m(p)] (scrambled) or s X[p] (ordered); backward
-// input is taken in the matching order. Nothing outside the vector is
-// written.
+// and without a scale, in place or into a separate output, on vectors
+// aligned and 8 bytes past a 16-byte boundary, against the reference:
+// forward results in bit-reversed order unless ordered, backward input
+// likewise. Nothing outside the vector is written.
 TEST(LargePow2Path1024, ComputeCallbacksMatchTheReference) {
   for_each_build([](int level) {
     for (const int32_t m : path_orders(level)) {
       const std::size_t n = std::size_t{1} << m;
       const bvr_test::oracle_case& o = bvr_test::cached_oracle(n, 60u + static_cast<unsigned>(m));
-      for (const path_case& c : path_cases) {
-        SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m));
-        lp_dimension d(level, m, c.ordering, c.scale);
-        const bool scrambled = c.ordering != DFTI_ORDERED;
-        std::vector<cld> input(n), want(n);
-        for (std::size_t k = 0; k < n; ++k) {
-          const std::size_t r = scrambled ? rev(k, m) : k;
-          input[k] = c.forward ? o.x[k] : o.fwd[r];
-          want[k] = c.forward ? o.fwd[r] : o.x[k] * static_cast<long double>(n);
+      for (const bvr_test::lp::callback_case& c : path_cases) {
+        for (const std::size_t offset : {std::size_t{0}, std::size_t{8}}) {
+          SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m) + ", offset " + std::to_string(offset));
+          const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
+          lp_dimension d(level, m, c.ordering, scale);
+          std::vector<cld> input, want;
+          bvr_test::lp::callback_io(o, m, c, input, want);
+          const std::vector<float> in = bvr_test::to_interleaved<float>(input);
+          bvr_test::canary_buffer<float> buf(2 * n, 16, offset), out(2 * n, 16, offset);
+          std::copy(in.begin(), in.end(), buf.data());
+          float* const result = c.separate_output ? out.data() : buf.data();
+          compute_fn* const f = c.forward ? forward_builds[level] : backward_builds[level];
+          ASSERT_EQ(f(buf.data(), result, &d.rec, nullptr), DFTI_NO_ERROR);
+          const long double err = bvr_test::rel_rms_error(result, want, scale);
+          EXPECT_LT(err, bvr_test::accuracy_bound<float>(n)) << "relative RMS error " << static_cast<double>(err);
+          if (c.separate_output) {
+            EXPECT_TRUE(std::equal(in.begin(), in.end(), buf.data())) << "the input was written";
+          }
+          EXPECT_TRUE(buf.guards_intact() && out.guards_intact());
         }
-        const std::vector<float> in = bvr_test::to_interleaved<float>(input);
-        bvr_test::canary_buffer<float> buf(2 * n, 16, c.offset);
-        std::copy(in.begin(), in.end(), buf.data());
-        compute_fn* const f = c.forward ? forward_builds[level] : backward_builds[level];
-        ASSERT_EQ(f(buf.data(), nullptr, &d.rec, nullptr), DFTI_NO_ERROR);
-        const long double err = bvr_test::rel_rms_error(buf.data(), want, c.scale);
-        EXPECT_LT(err, bvr_test::accuracy_bound<float>(n)) << "relative RMS error " << static_cast<double>(err);
-        EXPECT_TRUE(buf.guards_intact());
       }
     }
   });

@@ -23,9 +23,13 @@ namespace {
 using bvr_test::cld;
 
 using compute_fn = int32_t(void*, void*, dft_descriptor_rec*, void*);
+using twiddles_fn = void(const int32_t*, void*);
+using bytes_fn = int64_t(int32_t);
 
 compute_fn* const forward_builds[5] = BVR_BUILD_TABLE(dft_pow2_forward_c);
 compute_fn* const backward_builds[5] = BVR_BUILD_TABLE(dft_pow2_backward_c);
+twiddles_fn* const twiddles_builds[5] = BVR_BUILD_TABLE(fft_pow2_twiddles_c);
+bytes_fn* const bytes_builds[5] = BVR_BUILD_TABLE(fft_pow2_desc_bytes_c);
 
 #if defined(BVR_LP_COMPUTE_QUICK)
 const std::vector<int32_t> orders = {16};
@@ -33,13 +37,12 @@ const std::vector<int32_t> orders = {16};
 const std::vector<int32_t> orders = {16, 17, 18};
 #endif
 
-std::size_t reverse_bits(std::size_t i, int32_t bits) {
-  std::size_t r = 0;
-  for (int32_t b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
-  return r;
-}
-
-using lp_dimension = bvr_test::lp::dimension_c;
+// A dimension record of order m with its table block, as commit leaves them
+// for the build at `level`.
+struct lp_dimension : bvr_test::lp::dimension_c {
+  lp_dimension(int level, int32_t m, int32_t ordering, float scale)
+      : dimension_c(bytes_builds[level], twiddles_builds[level], m, ordering, scale) {}
+};
 
 template <class Body>
 void for_each_build(Body body) {
@@ -49,15 +52,7 @@ void for_each_build(Body body) {
   }
 }
 
-struct lp_case {
-  const char* what;
-  bool forward;
-  int32_t ordering;
-  float scale;  // 0: 1/n
-  bool separate_output;
-};
-
-const lp_case cases[] = {
+const bvr_test::lp::callback_case cases[] = {
     {"forward, scrambled", true, DFTI_BACKWARD_SCRAMBLED, 1.0f, false},
     {"forward, scrambled, scale 2, separate output", true, DFTI_BACKWARD_SCRAMBLED, 2.0f, true},
     {"forward, ordered, scale 0.25", true, DFTI_ORDERED, 0.25f, false},
@@ -70,18 +65,12 @@ TEST(LargePow2Compute, MatchesTheReferenceInEveryOrderingAndPlacement) {
     for (const int32_t m : orders) {
       const std::size_t n = std::size_t{1} << m;
       const bvr_test::oracle_case& o = bvr_test::cached_oracle(n, 21u + static_cast<unsigned>(m));
-      for (const lp_case& c : cases) {
+      for (const bvr_test::lp::callback_case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m));
         const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
         lp_dimension d(level, m, c.ordering, scale);
-        const bool scrambled = c.ordering != DFTI_ORDERED;
-        // Scrambled backward input is the sequence x in bit-reversed order.
-        std::vector<cld> input(n), want(n);
-        for (std::size_t k = 0; k < n; ++k) {
-          const std::size_t r = scrambled ? reverse_bits(k, m) : k;
-          input[k] = c.forward ? o.x[k] : o.x[r];
-          want[k] = c.forward ? o.fwd[r] : o.inv[k];
-        }
+        std::vector<cld> input, want;
+        bvr_test::lp::callback_io(o, m, c, input, want);
         std::vector<float> in = bvr_test::to_interleaved<float>(input);
         const std::vector<float> in_before = in;
         std::vector<float> out(in.size(), -7.0f);

@@ -73,33 +73,16 @@ std::vector<int32_t> orders_of(int level) {
 }
 
 // A dimension record of order m with its table block built by the build at
-// `level`, the block's start 8 bytes past a 64-byte boundary.
-struct lp_dimension {
-  dft_descriptor_rec rec{};
-  bvr_test::lp::block_storage block;
+// `level`, the block's start 8 bytes past a 64-byte boundary; base is its
+// kernel base.
+struct lp_dimension : bvr_test::lp::dimension_c {
   unsigned char* base;
   lp_dimension(int level, int32_t m, int32_t ordering, float scale)
-      : block(bytes_builds[level](m), 8) {
-    rec.dim_length = int32_t{1} << m;
-    rec.log2_length = m;
-    rec.ordering = ordering;
-    rec.forward_scale_s = scale;
-    rec.backward_scale_s = scale;
-    twiddles_builds[level](&rec.log2_length, block.start);
-    rec.pow2_table_c = block.start;
-    base = base_builds[level](block.start);
-  }
+      : dimension_c(bytes_builds[level], twiddles_builds[level], m, ordering, scale, 8),
+        base(base_builds[level](block.start)) {}
 };
 
-struct path_case {
-  const char* what;
-  bool forward;
-  int32_t ordering;
-  float scale;  // 0: 1/n
-  bool separate_output;
-};
-
-const path_case path_cases[] = {
+const bvr_test::lp::callback_case path_cases[] = {
     {"forward, scrambled", true, DFTI_BACKWARD_SCRAMBLED, 1.0f, false},
     {"forward, scrambled, scale 2, separate output", true, DFTI_BACKWARD_SCRAMBLED, 2.0f, true},
     {"forward, ordered, scale 0.5", true, DFTI_ORDERED, 0.5f, false},
@@ -119,17 +102,12 @@ TEST(LargePow2ShortPath, MatchesTheReferenceInEveryOrderDirectionAndOrdering) {
     for (const int32_t m : orders_of(level)) {
       const std::size_t n = std::size_t{1} << m;
       const bvr_test::oracle_case& o = bvr_test::cached_oracle(n, 40u + static_cast<unsigned>(m));
-      for (const path_case& c : path_cases) {
+      for (const bvr_test::lp::callback_case& c : path_cases) {
         SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m));
         const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
         lp_dimension d(level, m, c.ordering, scale);
-        const bool scrambled = c.ordering != DFTI_ORDERED;
-        std::vector<cld> input(n), want(n);
-        for (std::size_t k = 0; k < n; ++k) {
-          const std::size_t r = scrambled ? rev(k, m) : k;
-          input[k] = c.forward ? o.x[k] : o.x[r];
-          want[k] = c.forward ? o.fwd[r] : o.inv[k];
-        }
+        std::vector<cld> input, want;
+        bvr_test::lp::callback_io(o, m, c, input, want);
         const std::vector<float> in = bvr_test::to_interleaved<float>(input);
         const std::vector<unsigned char> table_before = d.block.bytes;
         std::vector<float> results[2];

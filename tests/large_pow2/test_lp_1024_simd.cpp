@@ -53,10 +53,11 @@ base_fn* const base_builds[5] = BVR_BUILD_TABLE(fft_pow2_desc_base);
 // The orders of each build's 1024-point path (the emulated 32-bit stage runs
 // the smallest only).
 std::vector<int32_t> path_orders(int level) {
-  const int32_t from = level == 1 ? 11 : 13, to = level == 1 ? 15 : 14;
+  const int32_t from = level == 1 ? 11 : 13;
 #ifdef BVR_LP1024_QUICK
   return {from};
 #else
+  const int32_t to = level == 1 ? 15 : 14;
   std::vector<int32_t> orders;
   for (int32_t m = from; m <= to; ++m) orders.push_back(m);
   return orders;

@@ -55,6 +55,20 @@ const float* block_records(int j) {
   return BVR_SFX(fft_block1024_twiddles_c).data() + lp_tables_c::block1024_records[j];
 }
 
+// Hints for the strip of a forward pass that follows the one from position
+// k of the sub-vector at value b of x: its four legs, a quarter of M apart,
+// are read next and kept (temporal hint); its list groups in q are read once
+// per sub-vector (non-temporal hint). The addresses are formed as integers
+// and may lie past the vector or the list.
+inline void prefetch_next_strip(const float* x, ptrdiff_t b, ptrdiff_t k, ptrdiff_t width, ptrdiff_t M,
+                                const float* q) {
+  constexpr uintptr_t kValue = 2 * sizeof(float);  // one value, and one position of a list
+  const uintptr_t next = static_cast<uintptr_t>(k + width);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(x) + (static_cast<uintptr_t>(b) + next) * kValue;
+  for (uintptr_t l = 0; l < 4; ++l) simd::prefetch_t0(at + l * static_cast<uintptr_t>(M / 4) * kValue);
+  simd::prefetch_nta(reinterpret_cast<uintptr_t>(q) + next * kValue);
+}
+
 // One pass: the radix-2 level of size M on `count` sub-vectors of M values
 // from x, twiddles from the quarter list q = Q(M); each sub-vector in
 // `strips` strips of `width` butterflies, the strip of the first quarter
@@ -65,9 +79,11 @@ void strip_pass(float* x, ptrdiff_t M, ptrdiff_t count, const float* q, ptrdiff_
   assert(strips * width == M / 4 && width % 4 == 0);
   const quad::scaling none = quad::scaling::none();
   for (ptrdiff_t s = 0; s < count; ++s) {
-    for (ptrdiff_t t = 0; t < strips; ++t)
-      quad::radix2_span<Fwd, Fwd, Aligned, In, Out>(x, x, s * M, M, t * width, (t + 1) * width, q,
-                                                    quad::kQuarterGroup, none);
+    for (ptrdiff_t t = 0; t < strips; ++t) {
+      const ptrdiff_t k0 = t * width;
+      if constexpr (Fwd) prefetch_next_strip(x, s * M, k0, width, M, q);
+      quad::radix2_span<Fwd, Fwd, Aligned, In, Out>(x, x, s * M, M, k0, k0 + width, q, quad::kQuarterGroup, none);
+    }
   }
 }
 

@@ -349,13 +349,7 @@ void bwd_passes(Real* data, ptrdiff_t n, const Real* pairs, ptrdiff_t width, int
   }
 }
 
-// Runs body with std::true_type when data lies on a 16-byte boundary (the
-// aligned copy of a kernel's loops), else with std::false_type.
-template <class Body>
-void by_alignment(const void* data, Body body) {
-  if (simd::aligned16(data)) body(std::true_type{});
-  else body(std::false_type{});
-}
+using simd::by_alignment;
 
 // The pass kernels in their aligned or unaligned copy; the scale is read only
 // by the whole-vector passes.

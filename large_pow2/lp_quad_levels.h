@@ -154,35 +154,44 @@ void radix4_level(const float* src, float* dst, ptrdiff_t n, ptrdiff_t size, con
   }
 }
 
+// The radix-2 butterflies k and k + L/4 of the sub-vector of size L from
+// point b, for k = k0, k0 + 4, ... below k1 (k0 and k1 multiples of 4,
+// within the first quarter), W^k from the quarter list at list, groups
+// `stride` floats apart from the group of k = 0.
+template <bool Fwd, bool Freq, bool Aligned, bool InPairs, bool OutPairs>
+void radix2_span(const float* src, float* dst, ptrdiff_t b, ptrdiff_t size, ptrdiff_t k0, ptrdiff_t k1,
+                 const float* list, ptrdiff_t stride, const scaling& scale) {
+  const ptrdiff_t h = size / 2, q = size / 4;
+  const float* w = list + k0 / 4 * stride;
+  for (ptrdiff_t k = b + k0; k < b + k1; k += 4, w += stride) {
+    // Butterflies k (twiddle W^k) and k + L/4 (W^k turned a quarter).
+    for (const ptrdiff_t e : {k, k + q}) {
+      const cx4f u0 = load_unit<Aligned, InPairs>(src, e);
+      const cx4f u1 = load_unit<Aligned, InPairs>(src, e + h);
+      cx4f a, d;
+      if constexpr (Freq) {
+        a = u0 + u1;
+        d = times<Fwd>(u0 - u1, w);
+        if (e != k) d = cx4f::ip<!Fwd>(d);
+      } else {
+        cx4f y = times<Fwd>(u1, w);
+        if (e != k) y = cx4f::ip<!Fwd>(y);
+        a = u0 + y;
+        d = u0 - y;
+      }
+      store_unit<Aligned, OutPairs>(dst, e, scale(a));
+      store_unit<Aligned, OutPairs>(dst, e + h, scale(d));
+    }
+  }
+}
+
 // The radix-2 level of size L (L >= 32) over the n points, W^k from the
 // quarter list at list, groups `stride` floats apart.
 template <bool Fwd, bool Freq, bool Aligned, bool InPairs, bool OutPairs>
 void radix2_level(const float* src, float* dst, ptrdiff_t n, ptrdiff_t size, const float* list, ptrdiff_t stride,
                   const scaling& scale) {
-  const ptrdiff_t h = size / 2, q = size / 4;
-  for (ptrdiff_t b = 0; b < n; b += size) {
-    const float* w = list;
-    for (ptrdiff_t k = b; k < b + q; k += 4, w += stride) {
-      // Butterflies k (twiddle W^k) and k + L/4 (W^k turned a quarter).
-      for (const ptrdiff_t e : {k, k + q}) {
-        const cx4f u0 = load_unit<Aligned, InPairs>(src, e);
-        const cx4f u1 = load_unit<Aligned, InPairs>(src, e + h);
-        cx4f a, d;
-        if constexpr (Freq) {
-          a = u0 + u1;
-          d = times<Fwd>(u0 - u1, w);
-          if (e != k) d = cx4f::ip<!Fwd>(d);
-        } else {
-          cx4f y = times<Fwd>(u1, w);
-          if (e != k) y = cx4f::ip<!Fwd>(y);
-          a = u0 + y;
-          d = u0 - y;
-        }
-        store_unit<Aligned, OutPairs>(dst, e, scale(a));
-        store_unit<Aligned, OutPairs>(dst, e + h, scale(d));
-      }
-    }
-  }
+  for (ptrdiff_t b = 0; b < n; b += size)
+    radix2_span<Fwd, Freq, Aligned, InPairs, OutPairs>(src, dst, b, size, 0, size / 4, list, stride, scale);
 }
 
 // The level of size 4 over the n points (n a multiple of 16): four units at

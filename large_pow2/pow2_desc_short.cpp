@@ -48,7 +48,38 @@ void whole_vector_layout_c(int32_t order, unsigned char* base) {
 
 namespace {
 
-void path1024_layout_c(int32_t /*order*/, unsigned char* /*base*/) {}
+// The orders of the 1024-point path: 13 and 14 in the SSE2, SSE3 and SSSE3
+// builds, 11 to 15 in the SSE build (above the whole-vector orders, up to the
+// group order).
+constexpr int32_t kPath1024From = traits::lp_whole_order_c + 1;
+constexpr int32_t kPath1024To = traits::lp_group_order_c;
+
+// The quarter list Q(N) at `out`: N/16 groups of eight floats, group t
+// holding the real parts of w_N^k for k = 4t .. 4t + 3, then their imaginary
+// parts (k = 0 .. N/4 - 1, w_N = exp(-2 pi i / N)).
+void put_quarter_list(float* out, int64_t N) {
+  const roots<float> w(N);
+  for (int64_t k = 0; k < N / 4; ++k) {
+    float v[2];
+    w.put(v, k);
+    float* const group = out + 8 * (k / 4);
+    group[k % 4] = v[0];
+    group[4 + k % 4] = v[1];
+  }
+}
+
+// The passes' quarter lists Q(n), Q(n/2), ..., Q(2048), back to back from the
+// base, so Q(N) lies n - N floats above it; in the builds whose bit reversal
+// of these orders moves blocks, the block pair list at 8n bytes (the SSE
+// build's three-part table there is the whole-vector layout's).
+void path1024_layout_c(int32_t order, unsigned char* base) {
+  if (order < kPath1024From || order > kPath1024To) return;
+  const int64_t n = int64_t{1} << order;
+  float* const lists = reinterpret_cast<float*>(base);
+  for (int64_t N = n; N >= 2048; N /= 2) put_quarter_list(lists + (n - N), N);
+  if constexpr (traits::desc_block_pairs_c)
+    fft_bitrev_block_pairs(reinterpret_cast<int32_t*>(base + 8 * n), static_cast<int32_t>(n));
+}
 
 }  // namespace
 

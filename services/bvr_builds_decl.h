@@ -9,6 +9,11 @@
 //   declares the SSE2, SSE3 and SSSE3 builds only (bvr::sse2::..._sse2, ...),
 //   for the kernels that one source serves in these three builds alone.
 //
+//   BVR_DECLARE_SIMD_SINGLE_BUILDS(void, fft_thing_c, (float*, ...))
+//   declares the SSE, SSE2, SSE3 and SSSE3 builds (bvr::sse::..._sse, ...),
+//   for the single-precision kernels that one source serves in the builds
+//   with packed single precision.
+//
 //   BVR_BUILD_TABLE(dft_commit)
 //   expands to the brace list { &bvr::gen::dft_commit_gen, ... } indexed by level.
 #pragma once
@@ -16,11 +21,8 @@
 #define BVR_DECLARE_BUILDS(ret, name, params) \
   namespace bvr { \
   namespace gen { ret name##_gen params; } \
-  namespace sse { ret name##_sse params; } \
-  namespace sse2 { ret name##_sse2 params; } \
-  namespace sse3 { ret name##_sse3 params; } \
-  namespace ssse3 { ret name##_ssse3 params; } \
-  }
+  } \
+  BVR_DECLARE_SIMD_SINGLE_BUILDS(ret, name, params)
 
 #define BVR_DECLARE_SIMD_BUILDS(ret, name, params) \
   namespace bvr { \
@@ -28,6 +30,12 @@
   namespace sse3 { ret name##_sse3 params; } \
   namespace ssse3 { ret name##_ssse3 params; } \
   }
+
+#define BVR_DECLARE_SIMD_SINGLE_BUILDS(ret, name, params) \
+  namespace bvr { \
+  namespace sse { ret name##_sse params; } \
+  } \
+  BVR_DECLARE_SIMD_BUILDS(ret, name, params)
 
 #define BVR_BUILD_TABLE(name) \
   { &::bvr::gen::name##_gen, &::bvr::sse::name##_sse, &::bvr::sse2::name##_sse2, \

@@ -9,7 +9,8 @@
 // - The single-precision part, the MMX stores and the prefetch hints exist
 //   from the SSE build on (BVR_HAS_SSE), the double-precision and integer
 //   parts from the SSE2 build on (BVR_HAS_SSE2), the SSE3 moves from the SSE3
-//   build on. The generic build sees nothing but aligned16().
+//   build on. The generic build sees nothing but aligned16() and
+//   by_alignment().
 // - Every 16-byte load and store says whether it may assume 16-byte alignment
 //   with a template flag <Aligned> (the 8-byte ones never need it): data
 //   arrays may be aligned to their element only, so a kernel checks
@@ -38,6 +39,7 @@
 #include "services/bvr_build.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #if BVR_HAS_SSE
 #include <xmmintrin.h>
@@ -54,6 +56,14 @@ namespace simd {
 
 // Whether p lies on a 16-byte boundary.
 inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
+
+// Runs body with std::true_type when data lies on a 16-byte boundary (the
+// aligned copy of a kernel's loops), else with std::false_type.
+template <class Body>
+void by_alignment(const void* data, Body body) {
+  if (aligned16(data)) body(std::true_type{});
+  else body(std::false_type{});
+}
 
 #if BVR_HAS_SSE
 // Holds vectors in registers from this point on, their values unchanged: an

@@ -224,13 +224,6 @@ void backward_groups(const lp_call& c) {
   lp_kernels::bwd_whole(c, &s.group_points, &s.strip, &s.whole_stages);
 }
 
-// Multiplies the 2n floats of the vector by the scale.
-void scale_vector(const lp_call& c) {
-  const float s = *c.scale;
-  const ptrdiff_t count = static_cast<ptrdiff_t>(c.n) * 2;
-  for (ptrdiff_t i = 0; i < count; ++i) c.v[i] *= s;
-}
-
 // Runs the callback of one direction.
 int32_t compute(void* input, void* output, const dft_descriptor_rec* r, const float* scale, bool forward) {
   const int32_t n = r->dim_length;
@@ -252,7 +245,7 @@ int32_t compute(void* input, void* output, const dft_descriptor_rec* r, const fl
   if (forward) {
     forward_groups(c);
     if (ordered) lp_kernels::bitrev(c, true);
-    if (lp_kernels::forward_scale_after && *scale != 1.0f) scale_vector(c);
+    if (lp_kernels::forward_scale_after) fft_pow2_scale_after_c(c.v, c.n, *scale);
   } else {
     if (ordered) lp_kernels::bitrev(c, false);
     backward_groups(c);

@@ -191,9 +191,7 @@ int32_t BVR_SFX(lp_path1024_c)(float* v, const dft_descriptor_rec* record, const
     BVR_SFX(fft_pow2_fwd_pass1024_c)(v, &zero, &n, &passes, base, &strips, &width, &one, &one);
     for (ptrdiff_t b = 0; b < blocks; ++b) BVR_SFX(fft_pow2_fwd_block1024_c)(v + 2048 * b, &order, &one, base, scale);
     if (ordered) bitrev();
-    if (!kForwardBlockScales && *scale != 1.0f) {
-      for (ptrdiff_t i = 0; i < 2 * static_cast<ptrdiff_t>(n); ++i) v[i] *= *scale;
-    }
+    if (!kForwardBlockScales) fft_pow2_scale_after_c(v, n, *scale);
   } else {
     if (ordered) bitrev();
     for (ptrdiff_t b = 0; b < blocks; ++b) BVR_SFX(fft_pow2_bwd_block1024_c)(v + 2048 * b, &order, base, scale);

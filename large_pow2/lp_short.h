@@ -11,6 +11,7 @@
 // SSE2 to SSSE3), lpd_short_x87.cpp (double, SSE and generic).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "descriptor/dft_descriptor.h"
@@ -24,3 +25,16 @@ BVR_DECLARE_BUILDS(int32_t, lp_path1024_c,
                    (float* v, const dft_descriptor_rec* record, const float* scale, bool forward))
 BVR_DECLARE_BUILDS(int32_t, dft_pow2_short_z,
                    (double* v, const dft_descriptor_rec* record, const double* scale, bool forward))
+
+namespace bvr {
+
+// The SSE build's forward paths leave their result unscaled: the callback
+// multiplies the n complex values by the scale afterwards, after the bit
+// reversal, unless the scale is 1.
+inline void fft_pow2_scale_after_c(float* v, int32_t n, float scale) {
+  if (scale == 1.0f) return;
+  const ptrdiff_t count = 2 * static_cast<ptrdiff_t>(n);
+  for (ptrdiff_t i = 0; i < count; ++i) v[i] *= scale;
+}
+
+}  // namespace bvr

@@ -334,9 +334,7 @@ int32_t BVR_SFX(dft_pow2_short_c)(float* v, const dft_descriptor_rec* record, co
   if (forward) {
     fft_pow2_fwd_small_c_sse(v, &m, &one, base);
     if (ordered) fft_pow2_bitrev_c_sse(v, &n, &one, base);
-    if (*scale != 1.0f) {
-      for (ptrdiff_t i = 0; i < 2 * static_cast<ptrdiff_t>(n); ++i) v[i] *= *scale;
-    }
+    fft_pow2_scale_after_c(v, n, *scale);
   } else {
     if (ordered) fft_pow2_bitrev_c_sse(v, &n, &one, base);
     fft_pow2_bwd_small_c_sse(v, &m, base, scale);

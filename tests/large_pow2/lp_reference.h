@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,37 @@ inline void callback_io(const oracle_case& o, int m, const callback_case& c, std
     input[k] = c.forward ? o.x[k] : o.x[r];
     want[k] = c.forward ? o.fwd[r] : o.inv[k];
   }
+}
+
+// Runs a single-precision compute callback on case c of order m (record and
+// table block d, built with the case's scale) with the vector aligned and 8
+// bytes past a 16-byte boundary, guarded: each result against the reference,
+// the input kept when the output is separate, the same bits at both offsets,
+// and the table block unwritten.
+using compute_c_fn = int32_t(void*, void*, dft_descriptor_rec*, void*);
+inline void check_callback_c(compute_c_fn* f, dimension_c& d, const oracle_case& o, int m, const callback_case& c) {
+  const std::size_t n = std::size_t{1} << m;
+  const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
+  std::vector<cld> input, want;
+  callback_io(o, m, c, input, want);
+  const std::vector<float> in = to_interleaved<float>(input);
+  const std::vector<unsigned char> table_before = d.block.bytes;
+  std::vector<float> results[2];
+  for (const std::size_t offset : {0, 8}) {
+    canary_buffer<float> src(2 * n, 16, offset), dst(2 * n, 16, offset);
+    std::copy(in.begin(), in.end(), src.data());
+    float* const result = c.separate_output ? dst.data() : src.data();
+    ASSERT_EQ(f(src.data(), result, &d.rec, nullptr), 0);
+    const long double err = rel_rms_error(result, want, scale);
+    EXPECT_LE(err, accuracy_bound<float>(n)) << "offset " << offset << ", relative RMS error " << static_cast<double>(err);
+    if (c.separate_output) {
+      EXPECT_TRUE(std::equal(in.begin(), in.end(), src.data())) << "input written";
+    }
+    EXPECT_TRUE(src.guards_intact() && dst.guards_intact()) << "offset " << offset;
+    results[offset / 8].assign(result, result + 2 * n);
+  }
+  EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(), 8 * n)) << "alignment changes the result";
+  EXPECT_EQ(d.block.bytes, table_before) << "the table block was written";
 }
 
 // Element i of an interleaved complex vector.

@@ -207,25 +207,10 @@ TEST(LargePow2Path1024, ComputeCallbacksMatchTheReference) {
       const std::size_t n = std::size_t{1} << m;
       const bvr_test::oracle_case& o = bvr_test::cached_oracle(n, 60u + static_cast<unsigned>(m));
       for (const bvr_test::lp::callback_case& c : path_cases) {
-        for (const std::size_t offset : {std::size_t{0}, std::size_t{8}}) {
-          SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m) + ", offset " + std::to_string(offset));
-          const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
-          lp_dimension d(level, m, c.ordering, scale);
-          std::vector<cld> input, want;
-          bvr_test::lp::callback_io(o, m, c, input, want);
-          const std::vector<float> in = bvr_test::to_interleaved<float>(input);
-          bvr_test::canary_buffer<float> buf(2 * n, 16, offset), out(2 * n, 16, offset);
-          std::copy(in.begin(), in.end(), buf.data());
-          float* const result = c.separate_output ? out.data() : buf.data();
-          compute_fn* const f = c.forward ? forward_builds[level] : backward_builds[level];
-          ASSERT_EQ(f(buf.data(), result, &d.rec, nullptr), DFTI_NO_ERROR);
-          const long double err = bvr_test::rel_rms_error(result, want, scale);
-          EXPECT_LT(err, bvr_test::accuracy_bound<float>(n)) << "relative RMS error " << static_cast<double>(err);
-          if (c.separate_output) {
-            EXPECT_TRUE(std::equal(in.begin(), in.end(), buf.data())) << "the input was written";
-          }
-          EXPECT_TRUE(buf.guards_intact() && out.guards_intact());
-        }
+        SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m));
+        const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
+        lp_dimension d(level, m, c.ordering, scale);
+        bvr_test::lp::check_callback_c(c.forward ? forward_builds[level] : backward_builds[level], d, o, m, c);
       }
     }
   });

@@ -106,28 +106,7 @@ TEST(LargePow2ShortPath, MatchesTheReferenceInEveryOrderDirectionAndOrdering) {
         SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(m));
         const float scale = c.scale == 0.0f ? 1.0f / static_cast<float>(n) : c.scale;
         lp_dimension d(level, m, c.ordering, scale);
-        std::vector<cld> input, want;
-        bvr_test::lp::callback_io(o, m, c, input, want);
-        const std::vector<float> in = bvr_test::to_interleaved<float>(input);
-        const std::vector<unsigned char> table_before = d.block.bytes;
-        std::vector<float> results[2];
-        for (const std::size_t offset : {0, 8}) {
-          bvr_test::canary_buffer<float> src(2 * n, 16, offset), dst(2 * n, 16, offset);
-          std::copy(in.begin(), in.end(), src.data());
-          float* const result = c.separate_output ? dst.data() : src.data();
-          compute_fn* const f = c.forward ? forward_builds[level] : backward_builds[level];
-          ASSERT_EQ(f(src.data(), result, &d.rec, nullptr), DFTI_NO_ERROR);
-          const long double err = bvr_test::rel_rms_error(result, want, scale);
-          EXPECT_LE(err, bvr_test::accuracy_bound<float>(n))
-              << "offset " << offset << ", relative RMS error " << static_cast<double>(err);
-          if (c.separate_output) {
-            EXPECT_TRUE(std::equal(in.begin(), in.end(), src.data())) << "input written";
-          }
-          EXPECT_TRUE(src.guards_intact() && dst.guards_intact()) << "offset " << offset;
-          results[offset / 8].assign(result, result + 2 * n);
-        }
-        EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(), 8 * n)) << "alignment changes the result";
-        EXPECT_EQ(d.block.bytes, table_before) << "the table block was written";
+        bvr_test::lp::check_callback_c(c.forward ? forward_builds[level] : backward_builds[level], d, o, m, c);
       }
     }
   });

@@ -41,6 +41,11 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
 #endif
 
 #if BVR_MR_FIRST24
+#define BVR_MR_LAST(Real, dir, p)                                                                              \
+  static void last(const Real* src, Real* dst, int32_t radix, int32_t R, const fft_direct_table* table,        \
+                   const Real* tw, Real* scratch) {                                                            \
+    BVR_MR_P(fft_mr_last_##dir##_##p)(src, dst, radix, R, table, tw, scratch);                                 \
+  }
 #define BVR_MR_FIRST_EVEN(dir, p)                               \
   case 2:                                                       \
     BVR_MR_P(fft_mr_first_radix2_##dir##_##p)(src, s, dst, e, blocks, perm); \
@@ -49,6 +54,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
     BVR_MR_P(fft_mr_first_radix4_##dir##_##p)(src, s, dst, e, blocks, perm); \
     return true;
 #else
+#define BVR_MR_LAST(Real, dir, p)
 #define BVR_MR_FIRST_EVEN(dir, p)
 #endif
 
@@ -95,6 +101,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
                         const Real* tw, Real* scratch) {                                                       \
       BVR_MR_SHARED(fft_mr_generic_##dir##_##p)(src, dst, radix, R, table, tw, scratch);                       \
     }                                                                                                          \
+    BVR_MR_LAST(Real, dir, p)                                                                                  \
   };
 
 BVR_MR_PASSES(float, true, fwd, c)
@@ -103,6 +110,7 @@ BVR_MR_PASSES(double, true, fwd, z)
 BVR_MR_PASSES(double, false, inv, z)
 
 #undef BVR_MR_PASSES
+#undef BVR_MR_LAST
 #undef BVR_MR_FIRST_EVEN
 #undef BVR_MR_FIRST24
 #undef BVR_MR_SHARED
@@ -146,6 +154,21 @@ struct walk {
       P::generic(at(in, b * n), at(out, b * n), rec.radix, rec.remaining, rec.radix_table, tw, scratch);
   }
 
+  // Stage 0, the last pass, from in into dst. In a split working layout (the
+  // SIMD builds when 4 | N single, 2 | N double) it writes interleaved output,
+  // where a separate sweep used to put the pairs back after the pass.
+  static void last_stage(const spec_t* spec, const Real* in, Real* dst, Real* scratch) {
+    if constexpr (traits::mixed_vector_layouts) {
+      const fft_factor_rec& rec = spec->stages[0];
+      if ((int64_t{rec.radix} * rec.remaining) % (16 / sizeof(Real)) == 0) {
+        P::last(in, dst, rec.radix, rec.remaining, rec.radix_table, static_cast<const Real*>(rec.stage_twiddles),
+                scratch);
+        return;
+      }
+    }
+    stage(spec, 0, in, dst, 1, scratch);
+  }
+
   // One sub-transform of stage d - 1 (q_(d-1) points, inputs at stride s_d
   // from in), computed in place at pb.
   static void rec(const spec_t* spec, const Real* in, Real* pb, int32_t d, Real* scratch) {
@@ -181,23 +204,14 @@ struct walk {
     }
     if (K == 0) {
       first_pass(spec, src, pbuf, 1, scratch);
-      stage(spec, 0, pbuf, dst, 1, scratch);
     } else if (N > limit) {
       for (int32_t i = 0; i < r0.radix; ++i)
         rec(spec, at(src, ptrdiff_t{i} * r0.span), at(pbuf, ptrdiff_t{i} * r0.remaining), 1, scratch);
-      stage(spec, 0, pbuf, dst, 1, scratch);
     } else {
       first_pass(spec, src, pbuf, spec->stages[K].block_count, scratch);
       for (int32_t i = K; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
-      stage(spec, 0, pbuf, dst, 1, scratch);
     }
-    if constexpr (traits::mixed_vector_layouts) {
-      if constexpr (sizeof(Real) == 4) {
-        if (N % 4 == 0) BVR_SFX(fft_mr_interleave_c)(dst, N);
-      } else {
-        if (N % 2 == 0) fft_mr_swap_pairs_z(dst, N);
-      }
-    }
+    last_stage(spec, pbuf, dst, scratch);
   }
 };
 

@@ -292,15 +292,18 @@ void generic_columns(const Real* src, Real* dst, int32_t p, int32_t R, const fft
   }
 }
 
+// Scratch records of the generic butterfly on split groups: s_k, then d_k.
+template <class Real>
+using split_records = pair_records<typename split_group<Real>::type>;
+
 // Twiddled pass, one block: split groups when the group's columns divide R,
 // else column by column.
 template <bool Fwd, class Real>
 void generic_pass(const Real* src, Real* dst, int32_t p, int32_t R, const fft_direct_table* table, const Real* tw,
                   Real* scratch) {
-  using G = typename split_group<Real>::type;
   if (R % split_group<Real>::columns == 0) {
-    if (aligned16(src) && aligned16(dst)) generic_split<Fwd, true, pair_records<G>>(src, dst, p, R, table, tw, scratch);
-    else generic_split<Fwd, false, pair_records<G>>(src, dst, p, R, table, tw, scratch);
+    if (aligned16(src) && aligned16(dst)) generic_split<Fwd, true, split_records<Real>>(src, dst, p, R, table, tw, scratch);
+    else generic_split<Fwd, false, split_records<Real>>(src, dst, p, R, table, tw, scratch);
   } else {
     if (columns_aligned(src, dst)) generic_columns<Fwd, true>(src, dst, p, R, table, tw, scratch);
     else generic_columns<Fwd, false>(src, dst, p, R, table, tw, scratch);

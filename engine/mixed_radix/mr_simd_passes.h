@@ -53,6 +53,24 @@ struct split_group {
     simd::store_halves<Al>(p, v.re);
     simd::store_halves<Al>(p + columns, v.im);
   }
+  // The same `columns` elements interleaved (re, im per element), as the
+  // transform's output leaves them.
+  template <bool Al>
+  static void store_interleaved(Real* p, const type& v) {
+    if constexpr (sizeof(Real) == 4) {
+      simd::store_halves<Al>(p, _mm_unpacklo_ps(v.re, v.im));
+      simd::store_halves<Al>(p + 4, _mm_unpackhi_ps(v.re, v.im));
+    } else {
+      simd::store_halves<Al>(p, _mm_unpacklo_pd(v.re, v.im));
+      simd::store_halves<Al>(p + 2, _mm_unpackhi_pd(v.re, v.im));
+    }
+  }
+  // Split (Inter false) or interleaved (Inter true).
+  template <bool Al, bool Inter>
+  static void put(Real* p, const type& v) {
+    if constexpr (Inter) store_interleaved<Al>(p, v);
+    else store<Al>(p, v);
+  }
 };
 
 // One value of a natural column by precision: single precision in the low
@@ -158,8 +176,9 @@ inline void bf5_streamed(Leg leg, Put put) {
 // Radix H on split groups (R a multiple of the group's columns): per group
 // H - 1 twiddle records of 2 x columns reals, one per leg t >= 1, each its
 // real parts then its imaginary parts; column 0 takes its stored entries like
-// the others.
-template <int H, bool Fwd, bool Al, class Real>
+// the others. Inter: the outputs go out interleaved (the last pass of a
+// transform), otherwise split.
+template <int H, bool Fwd, bool Al, bool Inter, class Real>
 void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, const Real* tw) {
   using G = split_group<Real>;
   using C = typename G::type;
@@ -179,7 +198,7 @@ void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, cons
         simd::hold(x.re, x.im, wr, wi);
         return simd::twiddle<Fwd>(x, wr, wi);
       };
-      auto put = [&](int k, const C& y) { G::template store<Al>(out + 2 * (k0 + k * R), y); };
+      auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (k0 + k * R), y); };
       if constexpr (H == 5) {
         bf5_streamed<Fwd, Real, C>(leg, put);
       } else {
@@ -191,10 +210,10 @@ void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, cons
     }
   }
 }
-template <int H, bool Fwd, class Real>
+template <int H, bool Fwd, bool Inter = false, class Real>
 void twiddled_split_entry(const Real* src, Real* dst, int32_t R, int32_t blocks, const Real* tw) {
   with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
-    twiddled_split<H, Fwd, decltype(al)::value>(src, dst, R, blocks, tw);
+    twiddled_split<H, Fwd, decltype(al)::value, Inter>(src, dst, R, blocks, tw);
   });
 }
 
@@ -339,8 +358,8 @@ inline void generic_butterfly(ptrdiff_t p, const Real* roots, const int32_t* cha
 
 // Twiddled generic pass, one block of p x R on split groups (R a multiple of
 // the group's columns): per group p twiddle records of 2 x columns reals, one
-// per leg (leg 0's unread).
-template <bool Fwd, bool Al, class Rec, class Real>
+// per leg (leg 0's unread). Inter as in twiddled_split.
+template <bool Fwd, bool Al, class Rec, bool Inter = false, class Real>
 void generic_split(const Real* src, Real* dst, int32_t p_, int32_t R_, const fft_direct_table* table, const Real* tw,
                    Real* scratch) {
   using G = split_group<Real>;
@@ -361,7 +380,36 @@ void generic_split(const Real* src, Real* dst, int32_t p_, int32_t R_, const fft
           if (k == 0) return x;
           return simd::twiddle<Fwd>(x, simd::load<true>(w + W * k), simd::load<true>(w + W * k + G::columns));
         },
-        [out, R](ptrdiff_t r, const C& y) { G::template store<Al>(out + 2 * (r * R), y); });
+        [out, R](ptrdiff_t r, const C& y) { G::template put<Al, Inter>(out + 2 * (r * R), y); });
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The last pass of a transform in a split layout (4 | length in single
+// precision, 2 | length in double), one block, radix 2 to 5 or generic (Rec:
+// the build's scratch records): the twiddled pass of the split groups, its
+// outputs stored interleaved. It takes the place of the pass and the
+// re-interleave after it: the same values, one sweep fewer over the vector.
+template <bool Fwd, class Rec, class Real>
+void last_split(const Real* src, Real* dst, int32_t p, int32_t R, const fft_direct_table* table, const Real* tw,
+                Real* scratch) {
+  switch (p) {
+    case 2:
+      twiddled_split_entry<2, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    case 3:
+      twiddled_split_entry<3, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    case 4:
+      twiddled_split_entry<4, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    case 5:
+      twiddled_split_entry<5, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    default:
+      with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
+        generic_split<Fwd, decltype(al)::value, Rec, true>(src, dst, p, R, table, tw, scratch);
+      });
   }
 }
 
@@ -395,7 +443,8 @@ BVR_END
 //   first_generic_pass<Fwd>(src, step, dst, p, count, table, scratch)
 //   twiddled_pass<H, Fwd>(src, dst, R, blocks, tw)               H = 2 .. 5
 //   generic_pass<Fwd>(src, dst, p, R, table, tw, scratch)
-// and interleave_quads.
+// and interleave_quads; the last pass takes the file's scratch records of the
+// generic butterfly on split groups, split_records<Real>.
 #define BVR_MR_SIMD_FIRST(radix, dir, fwd, p, T)                                                                 \
   void BVR_SFX(fft_mr_first_radix##radix##_##dir##_##p)(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks, \
                                                        const int32_t* perm) {                                    \
@@ -414,7 +463,13 @@ BVR_END
                                            const fft_direct_table* radix_table, const T* tw, T* scratch) {       \
     generic_pass<fwd>(src, dst, radix, R, radix_table, tw, scratch);                                              \
   }
+#define BVR_MR_SIMD_LAST(dir, fwd, p, T)                                                                  \
+  void BVR_SFX(fft_mr_last_##dir##_##p)(const T* src, T* dst, int32_t radix, int32_t R,                    \
+                                        const fft_direct_table* radix_table, const T* tw, T* scratch) {   \
+    last_split<fwd, split_records<T>>(src, dst, radix, R, radix_table, tw, scratch);                      \
+  }
 #define BVR_MR_SIMD_DIRECTION(dir, fwd, p, T) \
+  BVR_MR_SIMD_LAST(dir, fwd, p, T)            \
   BVR_MR_SIMD_FIRST(2, dir, fwd, p, T)        \
   BVR_MR_SIMD_FIRST(3, dir, fwd, p, T)        \
   BVR_MR_SIMD_FIRST(4, dir, fwd, p, T)        \

@@ -1,6 +1,7 @@
 // Ordered mixed-radix passes of the generic, SSE and SSE2 builds, each build
 // called directly: every first and twiddled pass (radix 2, 3, 4, 5 and generic
-// odd radices up to 149), forward and inverse, single and double precision,
+// odd radices up to 149) and the SSE2 last pass of the split layouts, forward
+// and inverse, single and double precision,
 // against a long-double evaluation of what the pass computes; counts of 0, 1
 // and several; aligned and 8-byte-off data; in place against out of place;
 // the column-0 rule of each table layout; and whole transforms strung from
@@ -38,6 +39,16 @@ std::string tag(int level, const char* what, int32_t r, int32_t rem, int32_t blo
   std::snprintf(buf, sizeof buf, "%s %s %s r=%d rem=%d blocks=%d %s off=%zu", kBuildName[level],
                 sizeof(T) == 8 ? "double" : "single", what, r, rem, blocks, fwd ? "fwd" : "inv", off);
   return buf;
+}
+
+// The SSE2 drivers' fix-up of a split layout: interleaved data in place.
+template <class T>
+void split_to_interleaved(T* data, int32_t n, lay l) {
+  if constexpr (sizeof(T) == 4) {
+    if (l == lay::quad) bvr::sse2::fft_mr_interleave_c_sse2(data, n);
+  } else {
+    if (l == lay::pair) bvr::fft_mr_swap_pairs_z(data, n);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -107,6 +118,20 @@ void check_twiddled_level(int level) {
           store_layout(got, lay::natural, gi.data());
           const long double err = bvr_test::rel_rms_error(gi.data(), want);
           EXPECT_LE(err, bound_for<T>(c.r)) << "error " << static_cast<double>(err);
+          // The last pass of a split layout: the same bits as the pass and the
+          // fix-up after it, out of place and in place.
+          if (ps.last[0] != nullptr && l != lay::natural && blocks == 1) {
+            std::vector<T> fixed(dst.data(), dst.data() + 2 * n);
+            split_to_interleaved(fixed.data(), static_cast<int32_t>(n), l);
+            canary_buffer<T> out(2 * n, 16, off), inplace(2 * n, 16, off);
+            std::memcpy(inplace.data(), src.data(), 2 * n * sizeof(T));
+            const auto last = ps.last[fwd ? 0 : 1];
+            last(src.data(), out.data(), c.r, c.rem, rt.get(), table.get(), scratch.p);
+            last(inplace.data(), inplace.data(), c.r, c.rem, rt.get(), table.get(), scratch.p);
+            EXPECT_TRUE(out.guards_intact() && inplace.guards_intact());
+            EXPECT_EQ(0, std::memcmp(fixed.data(), out.data(), 2 * n * sizeof(T))) << "last pass differs";
+            EXPECT_EQ(0, std::memcmp(fixed.data(), inplace.data(), 2 * n * sizeof(T))) << "last pass in place differs";
+          }
           // In place gives the same bits.
           run_twiddled(ps, fwd, c.r, src.data(), src.data(), c.rem, blocks, table.get(), rt.get(), scratch.p);
           EXPECT_EQ(0, std::memcmp(src.data(), dst.data(), 2 * n * sizeof(T))) << "in place differs";
@@ -349,12 +374,7 @@ std::vector<cld> run_transform(int level, const std::vector<int32_t>& factors, c
   }
   EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
   // The SSE2 drivers' fix-up of the split layouts.
-  const lay l = stage_layout<T>(level, rem[0]);
-  if constexpr (sizeof(T) == 4) {
-    if (l == lay::quad) bvr::sse2::fft_mr_interleave_c_sse2(dst.data(), n);
-  } else {
-    if (l == lay::pair) bvr::fft_mr_swap_pairs_z(dst.data(), n);
-  }
+  split_to_interleaved(dst.data(), n, stage_layout<T>(level, rem[0]));
   EXPECT_TRUE(dst.guards_intact());
   return load_layout(dst.data(), size_t(n), lay::natural);
 }

@@ -41,6 +41,11 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
 #endif
 
 #if BVR_MR_FIRST24
+#define BVR_MR_FIRST4(Real, dir, p)                                                                            \
+  static void first4_twiddled(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks,            \
+                              const int32_t* perm, const Real* tw, int32_t last) {                             \
+    BVR_MR_P(fft_mr_first4_twiddled_##dir##_##p)(src, s, dst, radix, blocks, perm, tw, last);                  \
+  }
 #define BVR_MR_LAST(Real, dir, p)                                                                              \
   static void last(const Real* src, Real* dst, int32_t radix, int32_t R, const fft_direct_table* table,        \
                    const Real* tw, Real* scratch) {                                                            \
@@ -54,6 +59,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
     BVR_MR_P(fft_mr_first_radix4_##dir##_##p)(src, s, dst, e, blocks, perm); \
     return true;
 #else
+#define BVR_MR_FIRST4(Real, dir, p)
 #define BVR_MR_LAST(Real, dir, p)
 #define BVR_MR_FIRST_EVEN(dir, p)
 #endif
@@ -61,6 +67,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
 #define BVR_MR_PASSES(Real, fwd, dir, p)                                                                       \
   template <>                                                                                                  \
   struct passes<Real, fwd> {                                                                                   \
+    BVR_MR_FIRST4(Real, dir, p)                                                                                \
     static bool first(int32_t f, const Real* src, int32_t s, Real* dst, int32_t e, int32_t blocks,             \
                       const int32_t* perm) {                                                                   \
       switch (f) {                                                                                             \
@@ -110,6 +117,7 @@ BVR_MR_PASSES(double, true, fwd, z)
 BVR_MR_PASSES(double, false, inv, z)
 
 #undef BVR_MR_PASSES
+#undef BVR_MR_FIRST4
 #undef BVR_MR_LAST
 #undef BVR_MR_FIRST_EVEN
 #undef BVR_MR_FIRST24
@@ -144,6 +152,35 @@ struct walk {
                        last.radix, spec->stages[K + 1].radix_table, scratch);
   }
 
+  // Whether the first pass and stage K run as one pass (fused_front): in the
+  // SIMD builds, a first pass of radix 4 under a stage of radix 3 or 5.
+  static bool fused(const spec_t* spec) {
+    if constexpr (traits::mixed_vector_layouts) {
+      const int32_t K = spec->stage_last;
+      const int32_t r = spec->stages[K].radix;
+      return spec->stages[K + 1].radix == 4 && (r == 3 || r == 5);
+    } else {
+      return false;
+    }
+  }
+  static void fused_front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, bool last) {
+    if constexpr (traits::mixed_vector_layouts) {
+      const fft_factor_rec& rec = spec->stages[spec->stage_last];
+      P::first4_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm,
+                         static_cast<const Real*>(rec.stage_twiddles), last ? 1 : 0);
+    }
+  }
+  // The first pass and stage K over `blocks` blocks, in into out (not the
+  // last stage).
+  static void front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, Real* scratch) {
+    if (fused(spec)) {
+      fused_front(spec, in, out, blocks, false);
+      return;
+    }
+    first_pass(spec, in, out, blocks, scratch);
+    stage(spec, spec->stage_last, out, out, blocks, scratch);
+  }
+
   // Stage i's twiddled pass over `blocks` consecutive blocks, in into out.
   static void stage(const spec_t* spec, int32_t i, const Real* in, Real* out, int32_t blocks, Real* scratch) {
     const fft_factor_rec& rec = spec->stages[i];
@@ -175,8 +212,7 @@ struct walk {
     const int32_t K = spec->stage_last;
     const fft_factor_rec& r = spec->stages[d];
     if (d == K) {
-      first_pass(spec, in, pb, 1, scratch);
-      stage(spec, K, pb, pb, 1, scratch);
+      front(spec, in, pb, 1, scratch);
       return;
     }
     if (int64_t{r.radix} * r.remaining > limit) {
@@ -185,8 +221,8 @@ struct walk {
       stage(spec, d, pb, pb, 1, scratch);
       return;
     }
-    first_pass(spec, in, pb, spec->stages[K].block_count, scratch);
-    for (int32_t i = K; i >= d; --i) stage(spec, i, pb, pb, spec->stages[i].block_count, scratch);
+    front(spec, in, pb, spec->stages[K].block_count, scratch);
+    for (int32_t i = K - 1; i >= d; --i) stage(spec, i, pb, pb, spec->stages[i].block_count, scratch);
   }
 
   static void run(const spec_t* spec, const Real* src, Real* dst, void* work) {
@@ -203,13 +239,19 @@ struct walk {
       scratch = reinterpret_cast<Real*>((end + 31) & ~uintptr_t{31});
     }
     if (K == 0) {
+      // One block: the fused pass reads all of it before it writes, so it
+      // may run in place.
+      if (fused(spec)) {
+        fused_front(spec, src, dst, 1, true);
+        return;
+      }
       first_pass(spec, src, pbuf, 1, scratch);
     } else if (N > limit) {
       for (int32_t i = 0; i < r0.radix; ++i)
         rec(spec, at(src, ptrdiff_t{i} * r0.span), at(pbuf, ptrdiff_t{i} * r0.remaining), 1, scratch);
     } else {
-      first_pass(spec, src, pbuf, spec->stages[K].block_count, scratch);
-      for (int32_t i = K; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
+      front(spec, src, pbuf, spec->stages[K].block_count, scratch);
+      for (int32_t i = K - 1; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
     }
     last_stage(spec, pbuf, dst, scratch);
   }

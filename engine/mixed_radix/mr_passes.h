@@ -43,6 +43,15 @@
 //    fix-up below, in one sweep. The drivers run it as stage 0 whenever the
 //    working layout is split.
 //
+//  first pass of radix 4 with the twiddled pass after it, SSE2, SSE3 and
+//  SSSE3 builds:
+//    (src, s, dst, radix, blocks, perm, tw, last)
+//    the radix-4 first pass (e = radix, 3 or 5) and the twiddled pass of
+//    stage stage_last (radix 3 or 5, R = 4, `blocks` blocks, its table tw)
+//    in one sweep, the intermediate kept in registers; the output split, or
+//    interleaved when last != 0 (stage_last is stage 0). The same values as
+//    the two passes (and the last pass) in turn.
+//
 //  The inverse passes conjugate the twiddles and exchange +i and -i; no pass
 //  scales. The scratch of the generic passes is 16-byte aligned and holds at
 //  least 32*(p-1) bytes.
@@ -119,7 +128,13 @@
   void fft_mr_last_fwd_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                       \
                                    const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);    \
   void fft_mr_last_inv_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                       \
-                                   const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);
+                                   const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);    \
+  void fft_mr_first4_twiddled_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t radix,            \
+                                              int32_t blocks, const int32_t* perm, const T* tw,          \
+                                              int32_t last);                                             \
+  void fft_mr_first4_twiddled_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t radix,            \
+                                              int32_t blocks, const int32_t* perm, const T* tw,          \
+                                              int32_t last);
 
 #define BVR_MR_DECLARE_SIMD_BUILD(sfx)     \
   BVR_MR_DECLARE_PRECISION(sfx, float, c)  \

@@ -197,6 +197,32 @@ inline void bf5_streamed(Leg leg, Put put) {
   put(3, mr_sub_ip<Fwd>(A2, B2));
 }
 
+// The radix-H butterfly from leg(q) to put(k, y): streamed for radix 5, from
+// arrays otherwise.
+template <int H, bool Fwd, class Real, class C, class Leg, class Put>
+inline void bf_legs(Leg leg, Put put) {
+  if constexpr (H == 5) {
+    bf5_streamed<Fwd, Real, C>(leg, put);
+  } else {
+    C t[H], X[H];
+    for (int q = 0; q < H; ++q) t[q] = leg(q);
+    mr_bf<H, Fwd, Real>(t, X);
+    for (int k = 0; k < H; ++k) put(k, X[k]);
+  }
+}
+
+// Leg q >= 1 of a split group times its twiddle record q - 1 (the records of
+// the group from w on); the value and the twiddle, each read twice by the
+// product, loaded once.
+template <bool Fwd, class Real, class C>
+inline C twiddle_leg(C x, const Real* w, int q) {
+  using G = split_group<Real>;
+  const Real* rec = w + 2 * G::columns * (q - 1);
+  auto wr = simd::load<true>(rec), wi = simd::load<true>(rec + G::columns);
+  simd::hold(x.re, x.im, wr, wi);
+  return simd::twiddle<Fwd>(x, wr, wi);
+}
+
 // Radix H on split groups (R a multiple of the group's columns): per group
 // H - 1 twiddle records of 2 x columns reals, one per leg t >= 1, each its
 // real parts then its imaginary parts; column 0 takes its stored entries like
@@ -213,24 +239,12 @@ void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, cons
     Real* out = dst + 2 * (b * N);
     const Real* w = tw;
     for (ptrdiff_t k0 = 0; k0 + G::columns - 1 < R; k0 += G::columns, w += W * (H - 1)) {
-      // Leg q twiddled; its value and its twiddle, each read twice by the
-      // product, loaded once.
       auto leg = [&](int q) {
-        C x = G::template load<Al>(in + 2 * (k0 + q * R));
-        if (q == 0) return x;
-        auto wr = simd::load<true>(w + W * (q - 1)), wi = simd::load<true>(w + W * (q - 1) + G::columns);
-        simd::hold(x.re, x.im, wr, wi);
-        return simd::twiddle<Fwd>(x, wr, wi);
+        const C x = G::template load<Al>(in + 2 * (k0 + q * R));
+        return q == 0 ? x : twiddle_leg<Fwd, Real>(x, w, q);
       };
       auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (k0 + k * R), y); };
-      if constexpr (H == 5) {
-        bf5_streamed<Fwd, Real, C>(leg, put);
-      } else {
-        C t[H], X[H];
-        for (int q = 0; q < H; ++q) t[q] = leg(q);
-        mr_bf<H, Fwd, Real>(t, X);
-        for (int k = 0; k < H; ++k) put(k, X[k]);
-      }
+      bf_legs<H, Fwd, Real, C>(leg, put);
     }
   }
 }
@@ -283,20 +297,10 @@ void first4_twiddled(const Real* src, ptrdiff_t s, Real* dst, int32_t blocks, co
         if constexpr (sizeof(Real) == 4) x = radix4_quad<Fwd>(leaf + 2 * (q * s), es);
         else if constexpr (g == 0) x = radix4_pairs<Fwd>(leaf + 2 * (q * s), es, upper[q]);
         else x = upper[q];
-        if (q == 0) return x;
-        auto wr = simd::load<true>(w + W * (q - 1)), wi = simd::load<true>(w + W * (q - 1) + G::columns);
-        simd::hold(x.re, x.im, wr, wi);
-        return simd::twiddle<Fwd>(x, wr, wi);
+        return q == 0 ? x : twiddle_leg<Fwd, Real>(x, w, q);
       };
       auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (g * G::columns + 4 * k), y); };
-      if constexpr (H == 5) {
-        bf5_streamed<Fwd, Real, C>(leg, put);
-      } else {
-        C t[H], X[H];
-        for (int q = 0; q < H; ++q) t[q] = leg(q);
-        mr_bf<H, Fwd, Real>(t, X);
-        for (int k = 0; k < H; ++k) put(k, X[k]);
-      }
+      bf_legs<H, Fwd, Real, C>(leg, put);
     };
     group(std::integral_constant<int, 0>{});
     if constexpr (sizeof(Real) == 8) group(std::integral_constant<int, 1>{});

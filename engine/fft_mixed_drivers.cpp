@@ -41,6 +41,16 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
 #endif
 
 #if BVR_MR_FIRST24
+#define BVR_MR_FIRST4(Real, dir, p)                                                                            \
+  static void first4_twiddled(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks,            \
+                              const int32_t* perm, const Real* tw, int32_t last) {                             \
+    BVR_MR_P(fft_mr_first4_twiddled_##dir##_##p)(src, s, dst, radix, blocks, perm, tw, last);                  \
+  }
+#define BVR_MR_LAST(Real, dir, p)                                                                              \
+  static void last(const Real* src, Real* dst, int32_t radix, int32_t R, const fft_direct_table* table,        \
+                   const Real* tw, Real* scratch) {                                                            \
+    BVR_MR_P(fft_mr_last_##dir##_##p)(src, dst, radix, R, table, tw, scratch);                                 \
+  }
 #define BVR_MR_FIRST_EVEN(dir, p)                               \
   case 2:                                                       \
     BVR_MR_P(fft_mr_first_radix2_##dir##_##p)(src, s, dst, e, blocks, perm); \
@@ -49,12 +59,15 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
     BVR_MR_P(fft_mr_first_radix4_##dir##_##p)(src, s, dst, e, blocks, perm); \
     return true;
 #else
+#define BVR_MR_FIRST4(Real, dir, p)
+#define BVR_MR_LAST(Real, dir, p)
 #define BVR_MR_FIRST_EVEN(dir, p)
 #endif
 
 #define BVR_MR_PASSES(Real, fwd, dir, p)                                                                       \
   template <>                                                                                                  \
   struct passes<Real, fwd> {                                                                                   \
+    BVR_MR_FIRST4(Real, dir, p)                                                                                \
     static bool first(int32_t f, const Real* src, int32_t s, Real* dst, int32_t e, int32_t blocks,             \
                       const int32_t* perm) {                                                                   \
       switch (f) {                                                                                             \
@@ -95,6 +108,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
                         const Real* tw, Real* scratch) {                                                       \
       BVR_MR_SHARED(fft_mr_generic_##dir##_##p)(src, dst, radix, R, table, tw, scratch);                       \
     }                                                                                                          \
+    BVR_MR_LAST(Real, dir, p)                                                                                  \
   };
 
 BVR_MR_PASSES(float, true, fwd, c)
@@ -103,6 +117,8 @@ BVR_MR_PASSES(double, true, fwd, z)
 BVR_MR_PASSES(double, false, inv, z)
 
 #undef BVR_MR_PASSES
+#undef BVR_MR_FIRST4
+#undef BVR_MR_LAST
 #undef BVR_MR_FIRST_EVEN
 #undef BVR_MR_FIRST24
 #undef BVR_MR_SHARED
@@ -136,6 +152,35 @@ struct walk {
                        last.radix, spec->stages[K + 1].radix_table, scratch);
   }
 
+  // Whether the first pass and stage K run as one pass (fused_front): in the
+  // SIMD builds, a first pass of radix 4 under a stage of radix 3 or 5.
+  static bool fused(const spec_t* spec) {
+    if constexpr (traits::mixed_vector_layouts) {
+      const int32_t K = spec->stage_last;
+      const int32_t r = spec->stages[K].radix;
+      return spec->stages[K + 1].radix == 4 && (r == 3 || r == 5);
+    } else {
+      return false;
+    }
+  }
+  static void fused_front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, bool last) {
+    if constexpr (traits::mixed_vector_layouts) {
+      const fft_factor_rec& rec = spec->stages[spec->stage_last];
+      P::first4_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm,
+                         static_cast<const Real*>(rec.stage_twiddles), last ? 1 : 0);
+    }
+  }
+  // The first pass and stage K over `blocks` blocks, in into out (not the
+  // last stage).
+  static void front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, Real* scratch) {
+    if (fused(spec)) {
+      fused_front(spec, in, out, blocks, false);
+      return;
+    }
+    first_pass(spec, in, out, blocks, scratch);
+    stage(spec, spec->stage_last, out, out, blocks, scratch);
+  }
+
   // Stage i's twiddled pass over `blocks` consecutive blocks, in into out.
   static void stage(const spec_t* spec, int32_t i, const Real* in, Real* out, int32_t blocks, Real* scratch) {
     const fft_factor_rec& rec = spec->stages[i];
@@ -146,14 +191,28 @@ struct walk {
       P::generic(at(in, b * n), at(out, b * n), rec.radix, rec.remaining, rec.radix_table, tw, scratch);
   }
 
+  // Stage 0, the last pass, from in into dst. In a split working layout (the
+  // SIMD builds when 4 | N single, 2 | N double) it writes interleaved output,
+  // where a separate sweep used to put the pairs back after the pass.
+  static void last_stage(const spec_t* spec, const Real* in, Real* dst, Real* scratch) {
+    if constexpr (traits::mixed_vector_layouts) {
+      const fft_factor_rec& rec = spec->stages[0];
+      if ((int64_t{rec.radix} * rec.remaining) % (16 / sizeof(Real)) == 0) {
+        P::last(in, dst, rec.radix, rec.remaining, rec.radix_table, static_cast<const Real*>(rec.stage_twiddles),
+                scratch);
+        return;
+      }
+    }
+    stage(spec, 0, in, dst, 1, scratch);
+  }
+
   // One sub-transform of stage d - 1 (q_(d-1) points, inputs at stride s_d
   // from in), computed in place at pb.
   static void rec(const spec_t* spec, const Real* in, Real* pb, int32_t d, Real* scratch) {
     const int32_t K = spec->stage_last;
     const fft_factor_rec& r = spec->stages[d];
     if (d == K) {
-      first_pass(spec, in, pb, 1, scratch);
-      stage(spec, K, pb, pb, 1, scratch);
+      front(spec, in, pb, 1, scratch);
       return;
     }
     if (int64_t{r.radix} * r.remaining > limit) {
@@ -162,8 +221,8 @@ struct walk {
       stage(spec, d, pb, pb, 1, scratch);
       return;
     }
-    first_pass(spec, in, pb, spec->stages[K].block_count, scratch);
-    for (int32_t i = K; i >= d; --i) stage(spec, i, pb, pb, spec->stages[i].block_count, scratch);
+    front(spec, in, pb, spec->stages[K].block_count, scratch);
+    for (int32_t i = K - 1; i >= d; --i) stage(spec, i, pb, pb, spec->stages[i].block_count, scratch);
   }
 
   static void run(const spec_t* spec, const Real* src, Real* dst, void* work) {
@@ -180,24 +239,21 @@ struct walk {
       scratch = reinterpret_cast<Real*>((end + 31) & ~uintptr_t{31});
     }
     if (K == 0) {
+      // One block: the fused pass reads all of it before it writes, so it
+      // may run in place.
+      if (fused(spec)) {
+        fused_front(spec, src, dst, 1, true);
+        return;
+      }
       first_pass(spec, src, pbuf, 1, scratch);
-      stage(spec, 0, pbuf, dst, 1, scratch);
     } else if (N > limit) {
       for (int32_t i = 0; i < r0.radix; ++i)
         rec(spec, at(src, ptrdiff_t{i} * r0.span), at(pbuf, ptrdiff_t{i} * r0.remaining), 1, scratch);
-      stage(spec, 0, pbuf, dst, 1, scratch);
     } else {
-      first_pass(spec, src, pbuf, spec->stages[K].block_count, scratch);
-      for (int32_t i = K; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
-      stage(spec, 0, pbuf, dst, 1, scratch);
+      front(spec, src, pbuf, spec->stages[K].block_count, scratch);
+      for (int32_t i = K - 1; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
     }
-    if constexpr (traits::mixed_vector_layouts) {
-      if constexpr (sizeof(Real) == 4) {
-        if (N % 4 == 0) BVR_SFX(fft_mr_interleave_c)(dst, N);
-      } else {
-        if (N % 2 == 0) fft_mr_swap_pairs_z(dst, N);
-      }
-    }
+    last_stage(spec, pbuf, dst, scratch);
   }
 };
 

@@ -13,9 +13,10 @@
 //
 // Stages whose sub-transforms have at most 2000 (single) / 500 (double) points
 // run breadth-first, one pass per stage over all blocks of the group; above
-// that the drivers recurse depth-first, one sub-transform at a time. The SIMD
-// builds (traits::mixed_vector_layouts) end with the interleave fix-up
-// (single, 4 | N) or the pair swap (double, N even).
+// that the drivers recurse depth-first, one sub-transform at a time. In the
+// SIMD builds (traits::mixed_vector_layouts) a split working layout (single,
+// 4 | N; double, N even) ends with the last pass of mr_passes.h, which writes
+// interleaved output.
 //
 // Nothing is allocated, nothing is checked, there is no status.
 #pragma once

@@ -115,31 +115,14 @@ void first2_c(const float* src, int32_t s, float* dst, int32_t e, int32_t blocks
 }
 
 // Single precision, radix 4 (4 divides the length): one split group of four
-// per butterfly. (x0, x1) and (x2, x3) in two vectors; the sum and difference
-// give (p, u) and (q, v); v is turned into -i v (forward) or i v (inverse)
-// with one exchange and a sign mask, and one more sum and difference give
-// (y0, y1) and (y2, y3), regrouped as four real then four imaginary parts.
+// per butterfly (radix4_quad).
 template <bool Fwd, bool Al>
 void first4_c(const float* src, int32_t s, float* dst, int32_t e, int32_t blocks, const int32_t* perm) {
   const ptrdiff_t es = ptrdiff_t{e} * s;
-  // Forward: -i v = (im v, -re v): exchange lanes 2, 3 and negate lane 3.
-  // Inverse: i v = (-im v, re v): negate lane 2.
-  const __m128 mask = Fwd ? simd::sign_mask<false, false, false, true>() : simd::sign_mask<false, false, true, false>();
   for (int32_t b = 0; b < blocks; ++b) {
     for (int32_t i = 0; i < e; ++i) {
       const float* p = src + 2 * (ptrdiff_t{perm[b]} + ptrdiff_t{i} * s);
-      const __m128 a = simd::load_pair(p, p + 2 * es);
-      const __m128 c = simd::load_pair(p + 4 * es, p + 6 * es);
-      const __m128 sum = _mm_add_ps(a, c);  // (p, u)
-      const __m128 dif = _mm_sub_ps(a, c);  // (q, v)
-      const __m128 dt = _mm_xor_ps(_mm_shuffle_ps(dif, dif, _MM_SHUFFLE(2, 3, 1, 0)), mask);  // (q, -+i v)
-      const __m128 t1 = _mm_movelh_ps(sum, dt);  // (p, q)
-      const __m128 t2 = _mm_movehl_ps(dt, sum);  // (u, -+i v)
-      const __m128 ya = _mm_add_ps(t1, t2);      // (y0, y1)
-      const __m128 yb = _mm_sub_ps(t1, t2);      // (y2, y3)
-      float* o = dst + 8 * (ptrdiff_t{b} * e + i);
-      simd::store_halves<Al>(o, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(2, 0, 2, 0)));
-      simd::store_halves<Al>(o + 4, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(3, 1, 3, 1)));
+      split_group<float>::store<Al>(dst + 8 * (ptrdiff_t{b} * e + i), radix4_quad<Fwd>(p, es));
     }
   }
 }
@@ -292,15 +275,18 @@ void generic_columns(const Real* src, Real* dst, int32_t p, int32_t R, const fft
   }
 }
 
+// Scratch records of the generic butterfly on split groups: s_k, then d_k.
+template <class Real>
+using split_records = pair_records<typename split_group<Real>::type>;
+
 // Twiddled pass, one block: split groups when the group's columns divide R,
 // else column by column.
 template <bool Fwd, class Real>
 void generic_pass(const Real* src, Real* dst, int32_t p, int32_t R, const fft_direct_table* table, const Real* tw,
                   Real* scratch) {
-  using G = typename split_group<Real>::type;
   if (R % split_group<Real>::columns == 0) {
-    if (aligned16(src) && aligned16(dst)) generic_split<Fwd, true, pair_records<G>>(src, dst, p, R, table, tw, scratch);
-    else generic_split<Fwd, false, pair_records<G>>(src, dst, p, R, table, tw, scratch);
+    if (aligned16(src) && aligned16(dst)) generic_split<Fwd, true, split_records<Real>>(src, dst, p, R, table, tw, scratch);
+    else generic_split<Fwd, false, split_records<Real>>(src, dst, p, R, table, tw, scratch);
   } else {
     if (columns_aligned(src, dst)) generic_columns<Fwd, true>(src, dst, p, R, table, tw, scratch);
     else generic_columns<Fwd, false>(src, dst, p, R, table, tw, scratch);

@@ -35,6 +35,23 @@
 //  twiddled pass, generic odd radix p (one block per call):
 //    (src, dst, p, R, radix_table, tw, scratch)
 //
+//  last pass, SSE2, SSE3 and SSSE3 builds (one block per call):
+//    (src, dst, radix, R, radix_table, tw, scratch)
+//    the twiddled pass of any radix (2 to 5 or generic odd) on a split
+//    layout (R a multiple of 4 single, of 2 double), writing its output
+//    interleaved: the same values as the twiddled pass followed by the
+//    fix-up below, in one sweep. The drivers run it as stage 0 whenever the
+//    working layout is split.
+//
+//  first pass of radix 4 with the twiddled pass after it, SSE2, SSE3 and
+//  SSSE3 builds:
+//    (src, s, dst, radix, blocks, perm, tw, last)
+//    the radix-4 first pass (e = radix, 3 or 5) and the twiddled pass of
+//    stage stage_last (radix 3 or 5, R = 4, `blocks` blocks, its table tw)
+//    in one sweep, the intermediate kept in registers; the output split, or
+//    interleaved when last != 0 (stage_last is stage 0). The same values as
+//    the two passes (and the last pass) in turn.
+//
 //  The inverse passes conjugate the twiddles and exchange +i and -i; no pass
 //  scales. The scratch of the generic passes is 16-byte aligned and holds at
 //  least 32*(p-1) bytes.
@@ -42,10 +59,12 @@
 // Working layout between the passes (decided by the drivers from the length m
 // and the build, see fft_mixed_plan.h):
 //  - SSE3, SSSE3, SSE2 builds: single precision keeps the quad-split layout
-//    (4 real parts, then 4 imaginary parts per 32 bytes) when 4 | m and ends
-//    with fft_mr_interleave_c_<build>; double precision keeps the pair-split
-//    layout (re 2g, re 2g+1, im 2g, im 2g+1) when 2 | m and ends with
-//    fft_mr_swap_pairs_z. Otherwise interleaved.
+//    (4 real parts, then 4 imaginary parts per 32 bytes) when 4 | m, double
+//    precision the pair-split layout (re 2g, re 2g+1, im 2g, im 2g+1) when
+//    2 | m, and the last pass writes interleaved output. Otherwise
+//    interleaved. fft_mr_interleave_c_<build> and fft_mr_swap_pairs_z turn
+//    the split layouts into interleaved data in place (a separate sweep; the
+//    pass tests read pass outputs with them).
 //  - SSE and generic builds: interleaved throughout; their plans end with an
 //    odd factor, so they have no first pass of radix 2 or 4.
 //
@@ -105,7 +124,17 @@
   void fft_mr_generic_fwd_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                    \
                                       const bvr::fft_direct_table* radix_table, const T* tw, T* scratch); \
   void fft_mr_generic_inv_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                    \
-                                      const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);
+                                      const bvr::fft_direct_table* radix_table, const T* tw, T* scratch); \
+  void fft_mr_last_fwd_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                       \
+                                   const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);    \
+  void fft_mr_last_inv_##p##_##sfx(const T* src, T* dst, int32_t radix, int32_t R,                       \
+                                   const bvr::fft_direct_table* radix_table, const T* tw, T* scratch);    \
+  void fft_mr_first4_twiddled_fwd_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t radix,            \
+                                              int32_t blocks, const int32_t* perm, const T* tw,          \
+                                              int32_t last);                                             \
+  void fft_mr_first4_twiddled_inv_##p##_##sfx(const T* src, int32_t s, T* dst, int32_t radix,            \
+                                              int32_t blocks, const int32_t* perm, const T* tw,          \
+                                              int32_t last);
 
 #define BVR_MR_DECLARE_SIMD_BUILD(sfx)     \
   BVR_MR_DECLARE_PRECISION(sfx, float, c)  \

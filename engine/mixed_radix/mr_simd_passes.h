@@ -53,6 +53,24 @@ struct split_group {
     simd::store_halves<Al>(p, v.re);
     simd::store_halves<Al>(p + columns, v.im);
   }
+  // The same `columns` elements interleaved (re, im per element), as the
+  // transform's output leaves them.
+  template <bool Al>
+  static void store_interleaved(Real* p, const type& v) {
+    if constexpr (sizeof(Real) == 4) {
+      simd::store_halves<Al>(p, _mm_unpacklo_ps(v.re, v.im));
+      simd::store_halves<Al>(p + 4, _mm_unpackhi_ps(v.re, v.im));
+    } else {
+      simd::store_halves<Al>(p, _mm_unpacklo_pd(v.re, v.im));
+      simd::store_halves<Al>(p + 2, _mm_unpackhi_pd(v.re, v.im));
+    }
+  }
+  // Split (Inter false) or interleaved (Inter true).
+  template <bool Al, bool Inter>
+  static void put(Real* p, const type& v) {
+    if constexpr (Inter) store_interleaved<Al>(p, v);
+    else store<Al>(p, v);
+  }
 };
 
 // One value of a natural column by precision: single precision in the low
@@ -119,6 +137,30 @@ void first_z(const double* src, int32_t s_, double* dst, int32_t e_, int32_t blo
 }
 
 // ---------------------------------------------------------------------------
+// Single precision, the radix-4 butterfly of a first pass on natural input
+// x_t = p[t*es] (complex elements), its four outputs as one split group.
+// (x0, x1) and (x2, x3) in two vectors; the sum and difference give (p, u) and
+// (q, v); v is turned into -i v (forward) or i v (inverse) with one exchange
+// and a sign mask, and one more sum and difference give (y0, y1) and
+// (y2, y3), regrouped as four real then four imaginary parts.
+template <bool Fwd>
+inline cx4f radix4_quad(const float* p, ptrdiff_t es) {
+  // Forward: -i v = (im v, -re v): exchange lanes 2, 3 and negate lane 3.
+  // Inverse: i v = (-im v, re v): negate lane 2.
+  const __m128 mask = Fwd ? simd::sign_mask<false, false, false, true>() : simd::sign_mask<false, false, true, false>();
+  const __m128 a = simd::load_pair(p, p + 2 * es);
+  const __m128 c = simd::load_pair(p + 4 * es, p + 6 * es);
+  const __m128 sum = _mm_add_ps(a, c);  // (p, u)
+  const __m128 dif = _mm_sub_ps(a, c);  // (q, v)
+  const __m128 dt = _mm_xor_ps(_mm_shuffle_ps(dif, dif, _MM_SHUFFLE(2, 3, 1, 0)), mask);  // (q, -+i v)
+  const __m128 t1 = _mm_movelh_ps(sum, dt);  // (p, q)
+  const __m128 t2 = _mm_movehl_ps(dt, sum);  // (u, -+i v)
+  const __m128 ya = _mm_add_ps(t1, t2);      // (y0, y1)
+  const __m128 yb = _mm_sub_ps(t1, t2);      // (y2, y3)
+  return {_mm_shuffle_ps(ya, yb, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+// ---------------------------------------------------------------------------
 // Twiddled passes. Block b covers elements b*N .. b*N + N - 1, N = H*R; column
 // k's inputs are the elements k + t*R.
 
@@ -155,11 +197,38 @@ inline void bf5_streamed(Leg leg, Put put) {
   put(3, mr_sub_ip<Fwd>(A2, B2));
 }
 
+// The radix-H butterfly from leg(q) to put(k, y): streamed for radix 5, from
+// arrays otherwise.
+template <int H, bool Fwd, class Real, class C, class Leg, class Put>
+inline void bf_legs(Leg leg, Put put) {
+  if constexpr (H == 5) {
+    bf5_streamed<Fwd, Real, C>(leg, put);
+  } else {
+    C t[H], X[H];
+    for (int q = 0; q < H; ++q) t[q] = leg(q);
+    mr_bf<H, Fwd, Real>(t, X);
+    for (int k = 0; k < H; ++k) put(k, X[k]);
+  }
+}
+
+// Leg q >= 1 of a split group times its twiddle record q - 1 (the records of
+// the group from w on); the value and the twiddle, each read twice by the
+// product, loaded once.
+template <bool Fwd, class Real, class C>
+inline C twiddle_leg(C x, const Real* w, int q) {
+  using G = split_group<Real>;
+  const Real* rec = w + 2 * G::columns * (q - 1);
+  auto wr = simd::load<true>(rec), wi = simd::load<true>(rec + G::columns);
+  simd::hold(x.re, x.im, wr, wi);
+  return simd::twiddle<Fwd>(x, wr, wi);
+}
+
 // Radix H on split groups (R a multiple of the group's columns): per group
 // H - 1 twiddle records of 2 x columns reals, one per leg t >= 1, each its
 // real parts then its imaginary parts; column 0 takes its stored entries like
-// the others.
-template <int H, bool Fwd, bool Al, class Real>
+// the others. Inter: the outputs go out interleaved (the last pass of a
+// transform), otherwise split.
+template <int H, bool Fwd, bool Al, bool Inter, class Real>
 void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, const Real* tw) {
   using G = split_group<Real>;
   using C = typename G::type;
@@ -170,31 +239,92 @@ void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, cons
     Real* out = dst + 2 * (b * N);
     const Real* w = tw;
     for (ptrdiff_t k0 = 0; k0 + G::columns - 1 < R; k0 += G::columns, w += W * (H - 1)) {
-      // Leg q twiddled; its value and its twiddle, each read twice by the
-      // product, loaded once.
       auto leg = [&](int q) {
-        C x = G::template load<Al>(in + 2 * (k0 + q * R));
-        if (q == 0) return x;
-        auto wr = simd::load<true>(w + W * (q - 1)), wi = simd::load<true>(w + W * (q - 1) + G::columns);
-        simd::hold(x.re, x.im, wr, wi);
-        return simd::twiddle<Fwd>(x, wr, wi);
+        const C x = G::template load<Al>(in + 2 * (k0 + q * R));
+        return q == 0 ? x : twiddle_leg<Fwd, Real>(x, w, q);
       };
-      auto put = [&](int k, const C& y) { G::template store<Al>(out + 2 * (k0 + k * R), y); };
-      if constexpr (H == 5) {
-        bf5_streamed<Fwd, Real, C>(leg, put);
-      } else {
-        C t[H], X[H];
-        for (int q = 0; q < H; ++q) t[q] = leg(q);
-        mr_bf<H, Fwd, Real>(t, X);
-        for (int k = 0; k < H; ++k) put(k, X[k]);
-      }
+      auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (k0 + k * R), y); };
+      bf_legs<H, Fwd, Real, C>(leg, put);
     }
   }
 }
-template <int H, bool Fwd, class Real>
+// Double precision, the radix-4 butterfly of a first pass on natural input
+// x_t = p[t*es], its four outputs as two split groups: outputs 0, 1 returned,
+// outputs 2, 3 in `upper`. With s0, d0 = x0 +- x2 and s1, d1 = x1 +- x3, the
+// lanes (s0, d0) of the real and the imaginary parts meet (s1, -+i d1) in one
+// sum (outputs 0, 1) and one difference (outputs 2, 3): the values of mr_bf4.
+template <bool Fwd>
+inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
+  const __m128d x0 = simd::load<false>(p), x1 = simd::load<false>(p + 2 * es);
+  const __m128d x2 = simd::load<false>(p + 4 * es), x3 = simd::load<false>(p + 6 * es);
+  const __m128d s0 = _mm_add_pd(x0, x2), d0 = _mm_sub_pd(x0, x2);
+  const __m128d s1 = _mm_add_pd(x1, x3), d1 = _mm_sub_pd(x1, x3);
+  const __m128d u = _mm_unpacklo_pd(s0, d0);  // (re s0, re d0)
+  const __m128d v = _mm_unpackhi_pd(s0, d0);  // (im s0, im d0)
+  // Forward -i d1 = (im d1, -re d1), inverse i d1 = (-im d1, re d1).
+  const __m128d neg_hi = simd::sign_mask_d<false, true>();
+  __m128d a = _mm_shuffle_pd(s1, d1, 2);  // (re s1, im d1)
+  __m128d b = _mm_shuffle_pd(s1, d1, 1);  // (im s1, re d1)
+  if constexpr (Fwd) b = _mm_xor_pd(b, neg_hi);
+  else a = _mm_xor_pd(a, neg_hi);
+  upper = {_mm_sub_pd(u, a), _mm_sub_pd(v, b)};
+  return {_mm_add_pd(u, a), _mm_add_pd(v, b)};
+}
+
+// The first pass of radix 4 and the twiddled pass of radix H = 3 or 5 after
+// it (R = 4) in one sweep: block b's H radix-4 butterflies (leaves perm[b] +
+// i*s, i < H, inputs e*s apart, e = H) are legs 0 .. H-1 of the block's split
+// groups (one in single precision; two in double, the second group's legs
+// kept from the first's butterflies), twiddled from the stage's records and
+// transformed in registers; the H outputs of each group go to block b's 4H
+// elements, split, or interleaved when Inter (the stage is the last). The
+// same operations on the same operands as the two passes one after the other.
+template <int H, bool Fwd, bool Al, bool Inter, class Real>
+void first4_twiddled(const Real* src, ptrdiff_t s, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+  using G = split_group<Real>;
+  using C = typename G::type;
+  constexpr int W = 2 * G::columns;
+  const ptrdiff_t es = H * s;
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
+    Real* out = dst + 2 * (b * 4 * H);
+    [[maybe_unused]] C upper[H];
+    auto group = [&](auto gc) {
+      constexpr int g = decltype(gc)::value;
+      const Real* w = tw + W * (H - 1) * g;
+      auto leg = [&](int q) {
+        C x;
+        if constexpr (sizeof(Real) == 4) x = radix4_quad<Fwd>(leaf + 2 * (q * s), es);
+        else if constexpr (g == 0) x = radix4_pairs<Fwd>(leaf + 2 * (q * s), es, upper[q]);
+        else x = upper[q];
+        return q == 0 ? x : twiddle_leg<Fwd, Real>(x, w, q);
+      };
+      auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (g * G::columns + 4 * k), y); };
+      bf_legs<H, Fwd, Real, C>(leg, put);
+    };
+    group(std::integral_constant<int, 0>{});
+    if constexpr (sizeof(Real) == 8) group(std::integral_constant<int, 1>{});
+  }
+}
+template <bool Fwd, class Real>
+void first4_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
+                           const Real* tw, int32_t last) {
+  with_alignment(aligned16(dst), [&](auto al) {
+    constexpr bool Al = decltype(al)::value;
+    if (radix == 3) {
+      if (last != 0) first4_twiddled<3, Fwd, Al, true>(src, s, dst, blocks, perm, tw);
+      else first4_twiddled<3, Fwd, Al, false>(src, s, dst, blocks, perm, tw);
+    } else {
+      if (last != 0) first4_twiddled<5, Fwd, Al, true>(src, s, dst, blocks, perm, tw);
+      else first4_twiddled<5, Fwd, Al, false>(src, s, dst, blocks, perm, tw);
+    }
+  });
+}
+
+template <int H, bool Fwd, bool Inter = false, class Real>
 void twiddled_split_entry(const Real* src, Real* dst, int32_t R, int32_t blocks, const Real* tw) {
   with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
-    twiddled_split<H, Fwd, decltype(al)::value>(src, dst, R, blocks, tw);
+    twiddled_split<H, Fwd, decltype(al)::value, Inter>(src, dst, R, blocks, tw);
   });
 }
 
@@ -339,8 +469,8 @@ inline void generic_butterfly(ptrdiff_t p, const Real* roots, const int32_t* cha
 
 // Twiddled generic pass, one block of p x R on split groups (R a multiple of
 // the group's columns): per group p twiddle records of 2 x columns reals, one
-// per leg (leg 0's unread).
-template <bool Fwd, bool Al, class Rec, class Real>
+// per leg (leg 0's unread). Inter as in twiddled_split.
+template <bool Fwd, bool Al, class Rec, bool Inter = false, class Real>
 void generic_split(const Real* src, Real* dst, int32_t p_, int32_t R_, const fft_direct_table* table, const Real* tw,
                    Real* scratch) {
   using G = split_group<Real>;
@@ -361,7 +491,36 @@ void generic_split(const Real* src, Real* dst, int32_t p_, int32_t R_, const fft
           if (k == 0) return x;
           return simd::twiddle<Fwd>(x, simd::load<true>(w + W * k), simd::load<true>(w + W * k + G::columns));
         },
-        [out, R](ptrdiff_t r, const C& y) { G::template store<Al>(out + 2 * (r * R), y); });
+        [out, R](ptrdiff_t r, const C& y) { G::template put<Al, Inter>(out + 2 * (r * R), y); });
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The last pass of a transform in a split layout (4 | length in single
+// precision, 2 | length in double), one block, radix 2 to 5 or generic (Rec:
+// the build's scratch records): the twiddled pass of the split groups, its
+// outputs stored interleaved. It takes the place of the pass and the
+// re-interleave after it: the same values, one sweep fewer over the vector.
+template <bool Fwd, class Rec, class Real>
+void last_split(const Real* src, Real* dst, int32_t p, int32_t R, const fft_direct_table* table, const Real* tw,
+                Real* scratch) {
+  switch (p) {
+    case 2:
+      twiddled_split_entry<2, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    case 3:
+      twiddled_split_entry<3, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    case 4:
+      twiddled_split_entry<4, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    case 5:
+      twiddled_split_entry<5, Fwd, true>(src, dst, R, 1, tw);
+      return;
+    default:
+      with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
+        generic_split<Fwd, decltype(al)::value, Rec, true>(src, dst, p, R, table, tw, scratch);
+      });
   }
 }
 
@@ -395,7 +554,8 @@ BVR_END
 //   first_generic_pass<Fwd>(src, step, dst, p, count, table, scratch)
 //   twiddled_pass<H, Fwd>(src, dst, R, blocks, tw)               H = 2 .. 5
 //   generic_pass<Fwd>(src, dst, p, R, table, tw, scratch)
-// and interleave_quads.
+// and interleave_quads; the last pass takes the file's scratch records of the
+// generic butterfly on split groups, split_records<Real>.
 #define BVR_MR_SIMD_FIRST(radix, dir, fwd, p, T)                                                                 \
   void BVR_SFX(fft_mr_first_radix##radix##_##dir##_##p)(const T* src, int32_t s, T* dst, int32_t e, int32_t blocks, \
                                                        const int32_t* perm) {                                    \
@@ -414,7 +574,13 @@ BVR_END
                                            const fft_direct_table* radix_table, const T* tw, T* scratch) {       \
     generic_pass<fwd>(src, dst, radix, R, radix_table, tw, scratch);                                              \
   }
+#define BVR_MR_SIMD_LAST(dir, fwd, p, T)                                                                  \
+  void BVR_SFX(fft_mr_last_##dir##_##p)(const T* src, T* dst, int32_t radix, int32_t R,                    \
+                                        const fft_direct_table* radix_table, const T* tw, T* scratch) {   \
+    last_split<fwd, split_records<T>>(src, dst, radix, R, radix_table, tw, scratch);                      \
+  }
 #define BVR_MR_SIMD_DIRECTION(dir, fwd, p, T) \
+  BVR_MR_SIMD_LAST(dir, fwd, p, T)            \
   BVR_MR_SIMD_FIRST(2, dir, fwd, p, T)        \
   BVR_MR_SIMD_FIRST(3, dir, fwd, p, T)        \
   BVR_MR_SIMD_FIRST(4, dir, fwd, p, T)        \
@@ -424,7 +590,17 @@ BVR_END
   BVR_MR_SIMD_TWIDDLED(4, dir, fwd, p, T)     \
   BVR_MR_SIMD_TWIDDLED(5, dir, fwd, p, T)     \
   BVR_MR_SIMD_GENERIC(dir, fwd, p, T)
+#define BVR_MR_SIMD_FIRST4(dir, fwd, p, T)                                                                   \
+  void BVR_SFX(fft_mr_first4_twiddled_##dir##_##p)(const T* src, int32_t s, T* dst, int32_t radix,           \
+                                                   int32_t blocks, const int32_t* perm, const T* tw,         \
+                                                   int32_t last) {                                           \
+    first4_twiddled_entry<fwd>(src, s, dst, radix, blocks, perm, tw, last);                                 \
+  }
 #define BVR_MR_SIMD_MEMBERS                         \
+  BVR_MR_SIMD_FIRST4(fwd, true, c, float)           \
+  BVR_MR_SIMD_FIRST4(inv, false, c, float)          \
+  BVR_MR_SIMD_FIRST4(fwd, true, z, double)          \
+  BVR_MR_SIMD_FIRST4(inv, false, z, double)         \
   BVR_MR_SIMD_DIRECTION(fwd, true, c, float)        \
   BVR_MR_SIMD_DIRECTION(inv, false, c, float)       \
   BVR_MR_SIMD_DIRECTION(fwd, true, z, double)       \

@@ -52,6 +52,7 @@ struct pass_set {
   gfirst_fn gfirst[2] = {};
   tw_fn tw[2][6] = {};
   gtw_fn gtw[2] = {};
+  gtw_fn last[2] = {};  // the SSE2 build's last pass (split layouts, interleaved output)
 };
 
 #define MRT_X87_SET(T, p, ns, sfx)                                              \
@@ -99,6 +100,8 @@ struct pass_set {
     s.tw[1][5] = &bvr::ns::fft_mr_radix5_inv_##p##_##sfx;                       \
     s.gtw[0] = &bvr::ns::fft_mr_generic_fwd_##p##_##sfx;                        \
     s.gtw[1] = &bvr::ns::fft_mr_generic_inv_##p##_##sfx;                        \
+    s.last[0] = &bvr::ns::fft_mr_last_fwd_##p##_##sfx;                          \
+    s.last[1] = &bvr::ns::fft_mr_last_inv_##p##_##sfx;                          \
     return s;                                                                   \
   }()
 

@@ -1,6 +1,7 @@
 // Ordered mixed-radix passes of the generic, SSE and SSE2 builds, each build
 // called directly: every first and twiddled pass (radix 2, 3, 4, 5 and generic
-// odd radices up to 149), forward and inverse, single and double precision,
+// odd radices up to 149), the SSE2 last pass of the split layouts and fused
+// first pass, forward and inverse, single and double precision,
 // against a long-double evaluation of what the pass computes; counts of 0, 1
 // and several; aligned and 8-byte-off data; in place against out of place;
 // the column-0 rule of each table layout; and whole transforms strung from
@@ -38,6 +39,16 @@ std::string tag(int level, const char* what, int32_t r, int32_t rem, int32_t blo
   std::snprintf(buf, sizeof buf, "%s %s %s r=%d rem=%d blocks=%d %s off=%zu", kBuildName[level],
                 sizeof(T) == 8 ? "double" : "single", what, r, rem, blocks, fwd ? "fwd" : "inv", off);
   return buf;
+}
+
+// The SSE2 drivers' fix-up of a split layout: interleaved data in place.
+template <class T>
+void split_to_interleaved(T* data, int32_t n, lay l) {
+  if constexpr (sizeof(T) == 4) {
+    if (l == lay::quad) bvr::sse2::fft_mr_interleave_c_sse2(data, n);
+  } else {
+    if (l == lay::pair) bvr::fft_mr_swap_pairs_z(data, n);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -107,6 +118,20 @@ void check_twiddled_level(int level) {
           store_layout(got, lay::natural, gi.data());
           const long double err = bvr_test::rel_rms_error(gi.data(), want);
           EXPECT_LE(err, bound_for<T>(c.r)) << "error " << static_cast<double>(err);
+          // The last pass of a split layout: the same bits as the pass and the
+          // fix-up after it, out of place and in place.
+          if (ps.last[0] != nullptr && l != lay::natural && blocks == 1) {
+            std::vector<T> fixed(dst.data(), dst.data() + 2 * n);
+            split_to_interleaved(fixed.data(), static_cast<int32_t>(n), l);
+            canary_buffer<T> out(2 * n, 16, off), inplace(2 * n, 16, off);
+            std::memcpy(inplace.data(), src.data(), 2 * n * sizeof(T));
+            const auto last = ps.last[fwd ? 0 : 1];
+            last(src.data(), out.data(), c.r, c.rem, rt.get(), table.get(), scratch.p);
+            last(inplace.data(), inplace.data(), c.r, c.rem, rt.get(), table.get(), scratch.p);
+            EXPECT_TRUE(out.guards_intact() && inplace.guards_intact());
+            EXPECT_EQ(0, std::memcmp(fixed.data(), out.data(), 2 * n * sizeof(T))) << "last pass differs";
+            EXPECT_EQ(0, std::memcmp(fixed.data(), inplace.data(), 2 * n * sizeof(T))) << "last pass in place differs";
+          }
           // In place gives the same bits.
           run_twiddled(ps, fwd, c.r, src.data(), src.data(), c.rem, blocks, table.get(), rt.get(), scratch.p);
           EXPECT_EQ(0, std::memcmp(src.data(), dst.data(), 2 * n * sizeof(T))) << "in place differs";
@@ -269,6 +294,62 @@ TEST(MixedPasses, FirstAgainstReference) {
   }
 }
 
+// The SSE2 build's fused first pass (radix 4 under a stage of radix 3 or 5,
+// R = 4): the same bits as the first pass and the twiddled pass (and, as the
+// last stage, the fix-up) one after the other; one block also in place.
+template <class T>
+void check_fused_first4() {
+  using fused_fn = void (*)(const T*, int32_t, T*, int32_t, int32_t, const int32_t*, const T*, int32_t);
+  fused_fn fused[2];
+  if constexpr (sizeof(T) == 4) {
+    fused[0] = &bvr::sse2::fft_mr_first4_twiddled_fwd_c_sse2;
+    fused[1] = &bvr::sse2::fft_mr_first4_twiddled_inv_c_sse2;
+  } else {
+    fused[0] = &bvr::sse2::fft_mr_first4_twiddled_fwd_z_sse2;
+    fused[1] = &bvr::sse2::fft_mr_first4_twiddled_inv_z_sse2;
+  }
+  const auto& ps = passes<T>(2);
+  const lay l = sizeof(T) == 4 ? lay::quad : lay::pair;
+  struct fused_case {
+    int32_t h, s, blocks;
+    bool last;
+  };
+  const fused_case cases[] = {{3, 1, 1, true}, {5, 1, 1, true}, {3, 1, 1, false}, {5, 2, 2, false},
+                              {3, 4, 4, false}, {5, 5, 5, false}};
+  for (const fused_case& c : cases) {
+    const int32_t n = 4 * c.h * c.blocks;
+    std::vector<int32_t> perm(c.blocks);
+    std::iota(perm.begin(), perm.end(), 0);
+    std::shuffle(perm.begin(), perm.end(), std::mt19937(c.h + c.blocks));
+    const auto x = bvr_test::random_complex(size_t(n), 41u + n);
+    const stage_table<T> table(2, c.h, 4, false);
+    for (bool fwd : {true, false}) {
+      for (size_t off : {size_t(0), size_t(8)}) {
+        SCOPED_TRACE(tag<T>(2, c.last ? "fused last" : "fused", c.h, c.s, c.blocks, fwd, off));
+        canary_buffer<T> src(2 * size_t(n), 16, off), two(2 * size_t(n), 16, off), one(2 * size_t(n), 16, off);
+        store_layout(x, lay::natural, src.data());
+        run_first<T>(ps, fwd, 4, src.data(), c.s, two.data(), c.h, c.blocks, perm.data(), nullptr, nullptr);
+        run_twiddled<T>(ps, fwd, c.h, two.data(), two.data(), 4, c.blocks, table.get(), nullptr, nullptr);
+        if (c.last) split_to_interleaved(two.data(), n, l);
+        const auto f = fused[fwd ? 0 : 1];
+        f(src.data(), c.s, one.data(), c.h, c.blocks, perm.data(), table.get(), c.last ? 1 : 0);
+        EXPECT_TRUE(src.guards_intact() && one.guards_intact());
+        EXPECT_EQ(0, std::memcmp(two.data(), one.data(), 2 * size_t(n) * sizeof(T)));
+        if (c.blocks == 1 && c.s == 1) {
+          f(src.data(), c.s, src.data(), c.h, c.blocks, perm.data(), table.get(), c.last ? 1 : 0);
+          EXPECT_EQ(0, std::memcmp(two.data(), src.data(), 2 * size_t(n) * sizeof(T))) << "in place";
+        }
+      }
+    }
+  }
+}
+
+TEST(MixedPasses, FusedFirst4TwiddledMatchesTwoPasses) {
+  if (runnable_level() < 2) GTEST_SKIP() << "no SSE2";
+  check_fused_first4<double>();
+  check_fused_first4<float>();
+}
+
 // The generic butterflies are exact p-point transforms for any odd p >= 3,
 // also where a dedicated pass would normally run.
 template <class T>
@@ -349,12 +430,7 @@ std::vector<cld> run_transform(int level, const std::vector<int32_t>& factors, c
   }
   EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
   // The SSE2 drivers' fix-up of the split layouts.
-  const lay l = stage_layout<T>(level, rem[0]);
-  if constexpr (sizeof(T) == 4) {
-    if (l == lay::quad) bvr::sse2::fft_mr_interleave_c_sse2(dst.data(), n);
-  } else {
-    if (l == lay::pair) bvr::fft_mr_swap_pairs_z(dst.data(), n);
-  }
+  split_to_interleaved(dst.data(), n, stage_layout<T>(level, rem[0]));
   EXPECT_TRUE(dst.guards_intact());
   return load_layout(dst.data(), size_t(n), lay::natural);
 }

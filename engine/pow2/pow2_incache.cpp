@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pow2/pow2_direct_z.h"
 #include "engine/pow2/pow2_passes_c.h"
 #include "engine/pow2/pow2_passes_z.h"
 #include "services/bvr_build.h"
@@ -333,6 +334,8 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
     else eight_point_to<Fwd, false>(src, dst);
     return;
   }
+  // The short lengths of the build: two register passes, neither table read.
+  if (pow2z_direct::run<Fwd>(src, dst, n, traits::pow2_direct_max_z)) return;
   double* const w = (src != dst && aligned16(dst)) ? dst : work;
   const bool odd = order_of(n) % 2 != 0;
   if (odd) {

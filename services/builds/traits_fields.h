@@ -81,10 +81,14 @@
 // pow2_gather8_neighbour_z, the first pass of odd orders takes the second
 // quartet of an octet as the neighbour of the first instead of reading the
 // index table. pow2_direct8_aligned_z, the 8-point kernel moves its values
-// with aligned loads and stores when both arrays allow.
+// with aligned loads and stores when both arrays allow. pow2_direct_max_z,
+// the in-cache kernel runs the whole-vector transforms of pow2_direct_z.h
+// (two register passes, no index table, no work buffer) for the orders 4 up
+// to this one (at most 6; below 4: never).
 //   int pow2_records_per_step_z
 //   bool pow2_gather_two_z
 //   bool pow2_gather8_neighbour_z
+//   int pow2_direct_max_z
 //   bool pow2_direct8_aligned_z
 // Split orders (above pow2_limit_*): the decomposition of the
 // split driver. Entry [L - 9] of a table belongs to a level of order L

@@ -319,6 +319,7 @@ TYPED_TEST(Pow2Kernels, InCacheTransforms) {
         int src_off, dst_off;
       };
       const placement places[] = {{false, 0, 0}, {false, 8, 0}, {false, 0, 8}, {true, 0, 0}, {true, 8, 8}};
+      std::vector<Real> first[2];  // the first placement's results, forward and inverse
       for (const placement& p : places) {
         SCOPED_TRACE(::testing::Message() << kBuildNames[b] << " n " << n << " in place " << p.in_place << " offsets "
                                           << p.src_off << "/" << p.dst_off);
@@ -337,6 +338,10 @@ TYPED_TEST(Pow2Kernels, InCacheTransforms) {
             EXPECT_TRUE(std::equal(x.begin(), x.end(), src.data()));
           }
           EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
+          // Every placement and alignment computes the same bits.
+          std::vector<Real>& want = first[fwd ? 0 : 1];
+          if (want.empty()) want.assign(out, out + 2 * n);
+          else EXPECT_TRUE(std::equal(want.begin(), want.end(), out)) << "bits differ from the first placement";
         }
       }
     }

@@ -255,12 +255,12 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
   }
 }
 
-// Even orders, two groups per step (traits::pow2_gather_two_z: with an
-// aligned source; from 256 points with any source): the groups j and j + n/8 start at r = entry 2j (an element
-// index) and r + 1, so every load fetches one value of each; the two groups
-// are computed in the lanes of split vectors. two_quartets gives y[k] = W[4j +
-// k] (lane 0) and W[n/2 + 4j + k] (lane 1) from p = src + 2r; put_two_quartets
-// stores them as split blocks.
+// Even orders from traits::pow2_gather16_from_z, two groups per step: the
+// groups j and j + n/8 start at r = entry 2j (an element index) and r + 1, so
+// every load fetches one value of each; the two groups are computed in the
+// lanes of split vectors. two_quartets gives y[k] = W[4j + k] (lane 0) and
+// W[n/2 + 4j + k] (lane 1) from p = src + 2r; put_two_quartets stores them as
+// split blocks.
 template <bool Fwd, bool Aligned>
 inline void two_quartets(const double* p, ptrdiff_t n, cx2d* y) {
   v2 ur[4], ui[4];
@@ -292,15 +292,6 @@ inline void put_two_quartets(double* o, ptrdiff_t n, const cx2d* y) {
   _mm_store_pd(o + 4, _mm_unpackhi_pd(y[2].re, y[3].re)), _mm_store_pd(o + 6, _mm_unpackhi_pd(y[2].im, y[3].im));
 }
 
-template <bool Fwd>
-void gather4_two(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
-  for (ptrdiff_t j = 0; j < n / 8; ++j) {
-    cx2d y[4];
-    two_quartets<Fwd, true>(src + 2 * ptrdiff_t{rev[2 * j]}, n, y);
-    put_two_quartets(out + 8 * j, n, y);
-  }
-}
-
 // x times W16^M forward (its conjugate inverse), a compile-time root: none at
 // M = 0, a swap of the parts at M = 4, two multiplications at M = 2 and 6.
 template <bool Fwd, int M>
@@ -310,8 +301,8 @@ inline cx2d times_w16(const cx2d& x) {
   else return pow2z_direct::rotate<Fwd, 16, M>(x);
 }
 
-// The same steps with the level-16 pass folded in (even orders from 256
-// points): steps j = 4g .. 4g + 3 give the four quartets of the groups of 16
+// The first pass of those orders with the level-16 pass folded in: steps
+// j = 4g .. 4g + 3 give the four quartets of the groups of 16
 // at positions 16g and n/2 + 16g, and the radix-4 butterfly of offset k
 // combines their values k with the twiddles W16^(2k), W16^k, W16^(3k) of the
 // level (quarters in bit-reversed order), compile-time roots instead of the
@@ -385,14 +376,12 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
   if (odd) {
     if (src_aligned) gather8<Fwd, true>(src, w, n, rev);
     else gather8<Fwd, false>(src, w, n, rev);
-  } else if (traits::pow2_gather_two_z && n >= 256) {
+  } else if (order_of(n) >= traits::pow2_gather16_from_z) {
     // The level-16 pass is done: skip its table.
     if (src_aligned) gather16_two<Fwd, true>(src, w, n, rev);
     else gather16_two<Fwd, false>(src, w, n, rev);
     q0 = 16;
     t0 += 6 * 4;
-  } else if (traits::pow2_gather_two_z && src_aligned) {
-    gather4_two<Fwd>(src, w, n, rev);
   } else {
     if (src_aligned) gather4_one<Fwd, true>(src, w, n, rev);
     else gather4_one<Fwd, false>(src, w, n, rev);

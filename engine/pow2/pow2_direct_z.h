@@ -43,7 +43,7 @@ template <int N, class F>
   }(std::make_integer_sequence<int, N>{});
 }
 
-// o times W_N^K forward, times its conjugate inverse (0 < K < N/2, K != N/4,
+// o times W_N^K forward, times its conjugate inverse (0 < K < N, K != N/4,
 // which the callers do without a product): the eighth turns K = N/8, 3N/8 take
 // two multiplications, the others the general complex product.
 template <bool Fwd, int N, int K>

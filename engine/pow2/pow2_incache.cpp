@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pow2/pow2_direct_z.h"
 #include "engine/pow2/pow2_passes_c.h"
 #include "engine/pow2/pow2_passes_z.h"
 #include "services/bvr_build.h"
@@ -254,38 +255,71 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
   }
 }
 
-// Even orders, two groups per step (traits::pow2_gather_two_z, with an
-// aligned source): the
+// Even orders from traits::pow2_gather16_from_z, two groups per step: the
 // groups j and j + n/8 start at r = entry 2j (an element index) and r + 1, so
 // every load fetches one value of each; the two groups are computed in the
-// lanes of split vectors.
-template <bool Fwd>
-void gather4_two(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
-  for (ptrdiff_t j = 0; j < n / 8; ++j) {
-    const double* p = src + 2 * ptrdiff_t{rev[2 * j]};
-    v2 ur[4], ui[4];
-    const ptrdiff_t off[4] = {0, n / 2, n, 3 * n / 2};  // r, r + n/4, r + n/2, r + 3n/4
-    for (int k = 0; k < 4; ++k) {
-      const v2 a = _mm_load_pd(p + off[k]), b = _mm_load_pd(p + off[k] + 2);
-      ur[k] = _mm_unpacklo_pd(a, b);
-      ui[k] = _mm_unpackhi_pd(a, b);
-    }
-    // Bit-reversed quartet: x0 = u0, x1 = u2, x2 = u1, x3 = u3.
-    const v2 sr = add(ur[0], ur[2]), si = add(ui[0], ui[2]), dr = sub(ur[0], ur[2]), di = sub(ui[0], ui[2]);
-    const v2 tr = add(ur[1], ur[3]), ti = add(ui[1], ui[3]), vr = sub(ur[1], ur[3]), vi = sub(ui[1], ui[3]);
-    const v2 y0r = add(sr, tr), y0i = add(si, ti), y2r = sub(sr, tr), y2i = sub(si, ti);
-    v2 y1r, y1i, y3r, y3i;
-    if constexpr (Fwd) {  // y1 = d - i v, y3 = d + i v
-      y1r = add(dr, vi), y1i = sub(di, vr), y3r = sub(dr, vi), y3i = add(di, vr);
-    } else {
-      y1r = sub(dr, vi), y1i = add(di, vr), y3r = add(dr, vi), y3i = sub(di, vr);
-    }
-    double* o = out + 8 * j;
-    _mm_store_pd(o, _mm_unpacklo_pd(y0r, y1r)), _mm_store_pd(o + 2, _mm_unpacklo_pd(y0i, y1i));
-    _mm_store_pd(o + 4, _mm_unpacklo_pd(y2r, y3r)), _mm_store_pd(o + 6, _mm_unpacklo_pd(y2i, y3i));
-    o += n;
-    _mm_store_pd(o, _mm_unpackhi_pd(y0r, y1r)), _mm_store_pd(o + 2, _mm_unpackhi_pd(y0i, y1i));
-    _mm_store_pd(o + 4, _mm_unpackhi_pd(y2r, y3r)), _mm_store_pd(o + 6, _mm_unpackhi_pd(y2i, y3i));
+// lanes of split vectors. two_quartets gives y[k] = W[4j + k] (lane 0) and
+// W[n/2 + 4j + k] (lane 1) from p = src + 2r; put_two_quartets stores them as
+// split blocks.
+template <bool Fwd, bool Aligned>
+inline void two_quartets(const double* p, ptrdiff_t n, cx2d* y) {
+  v2 ur[4], ui[4];
+  const ptrdiff_t off[4] = {0, n / 2, n, 3 * n / 2};  // r, r + n/4, r + n/2, r + 3n/4
+  for (int k = 0; k < 4; ++k) {
+    const v2 a = load<Aligned>(p + off[k]), b = load<Aligned>(p + off[k] + 2);
+    ur[k] = _mm_unpacklo_pd(a, b);
+    ui[k] = _mm_unpackhi_pd(a, b);
+  }
+  // Bit-reversed quartet: x0 = u0, x1 = u2, x2 = u1, x3 = u3.
+  const v2 sr = add(ur[0], ur[2]), si = add(ui[0], ui[2]), dr = sub(ur[0], ur[2]), di = sub(ui[0], ui[2]);
+  const v2 tr = add(ur[1], ur[3]), ti = add(ui[1], ui[3]), vr = sub(ur[1], ur[3]), vi = sub(ui[1], ui[3]);
+  y[0] = {add(sr, tr), add(si, ti)};
+  y[2] = {sub(sr, tr), sub(si, ti)};
+  if constexpr (Fwd) {  // y1 = d - i v, y3 = d + i v
+    y[1] = {add(dr, vi), sub(di, vr)};
+    y[3] = {sub(dr, vi), add(di, vr)};
+  } else {
+    y[1] = {sub(dr, vi), add(di, vr)};
+    y[3] = {add(dr, vi), sub(di, vr)};
+  }
+}
+
+inline void put_two_quartets(double* o, ptrdiff_t n, const cx2d* y) {
+  _mm_store_pd(o, _mm_unpacklo_pd(y[0].re, y[1].re)), _mm_store_pd(o + 2, _mm_unpacklo_pd(y[0].im, y[1].im));
+  _mm_store_pd(o + 4, _mm_unpacklo_pd(y[2].re, y[3].re)), _mm_store_pd(o + 6, _mm_unpacklo_pd(y[2].im, y[3].im));
+  o += n;
+  _mm_store_pd(o, _mm_unpackhi_pd(y[0].re, y[1].re)), _mm_store_pd(o + 2, _mm_unpackhi_pd(y[0].im, y[1].im));
+  _mm_store_pd(o + 4, _mm_unpackhi_pd(y[2].re, y[3].re)), _mm_store_pd(o + 6, _mm_unpackhi_pd(y[2].im, y[3].im));
+}
+
+// x times W16^M forward (its conjugate inverse), a compile-time root: none at
+// M = 0, a swap of the parts at M = 4, two multiplications at M = 2 and 6.
+template <bool Fwd, int M>
+inline cx2d times_w16(const cx2d& x) {
+  if constexpr (M == 0) return x;
+  else if constexpr (M == 4) return cx2d::ip<!Fwd>(x);  // -i x forward
+  else return pow2z_direct::rotate<Fwd, 16, M>(x);
+}
+
+// The first pass of those orders with the level-16 pass folded in: steps
+// j = 4g .. 4g + 3 give the four quartets of the groups of 16
+// at positions 16g and n/2 + 16g, and the radix-4 butterfly of offset k
+// combines their values k with the twiddles W16^(2k), W16^k, W16^(3k) of the
+// level (quarters in bit-reversed order), compile-time roots instead of the
+// level's table records, before the values are stored.
+template <bool Fwd, bool Aligned>
+void gather16_two(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
+  for (ptrdiff_t g = 0; g < n / 32; ++g) {
+    cx2d y[4][4];  // quartet i (quarter of the level-16 butterfly), offset k
+    pow2z_direct::unrolled<4>([&](auto i) { two_quartets<Fwd, Aligned>(src + 2 * ptrdiff_t{rev[8 * g + 2 * i]}, n, y[i]); });
+    pow2z_direct::unrolled<4>([&](auto k) {
+      cx2d a0 = y[0][k], a1 = y[1][k], a2 = y[2][k], a3 = y[3][k];
+      const cx2d y1 = times_w16<Fwd, 2 * k>(a1), y2 = times_w16<Fwd, k>(a2), y3 = times_w16<Fwd, 3 * k>(a3);
+      pow2::r4_combine<Fwd>(a0.re, a0.im, a1.re, a1.im, a2.re, a2.im, a3.re, a3.im, y1.re, y1.im, y2.re, y2.im, y3.re,
+                            y3.im);
+      y[0][k] = a0, y[1][k] = a1, y[2][k] = a2, y[3][k] = a3;
+    });
+    pow2z_direct::unrolled<4>([&](auto i) { put_two_quartets(out + 8 * (4 * g + i), n, y[i]); });
   }
 }
 
@@ -333,25 +367,32 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
     else eight_point_to<Fwd, false>(src, dst);
     return;
   }
+  // The short lengths of the build: two register passes, neither table read.
+  if (pow2z_direct::run<Fwd>(src, dst, n, traits::pow2_direct_max_z)) return;
   double* const w = (src != dst && aligned16(dst)) ? dst : work;
   const bool odd = order_of(n) % 2 != 0;
+  ptrdiff_t q0 = odd ? 8 : 4;  // quarter span of the first radix-4 pass
+  const double* t0 = tw;       // and its twiddles
   if (odd) {
     if (src_aligned) gather8<Fwd, true>(src, w, n, rev);
     else gather8<Fwd, false>(src, w, n, rev);
-  } else if (traits::pow2_gather_two_z && src_aligned) {
-    gather4_two<Fwd>(src, w, n, rev);
+  } else if (order_of(n) >= traits::pow2_gather16_from_z) {
+    // The level-16 pass is done: skip its table.
+    if (src_aligned) gather16_two<Fwd, true>(src, w, n, rev);
+    else gather16_two<Fwd, false>(src, w, n, rev);
+    q0 = 16;
+    t0 += 6 * 4;
   } else {
     if (src_aligned) gather4_one<Fwd, true>(src, w, n, rev);
     else gather4_one<Fwd, false>(src, w, n, rev);
   }
-  const ptrdiff_t q0 = odd ? 8 : 4;
   ptrdiff_t q = q0;
-  const double* t = tw;
+  const double* t = t0;
   constexpr ptrdiff_t block = traits::pow2_block_z;
   if (block > 0 && n > block) {
     // The passes whose groups fit a block, block by block.
     for (ptrdiff_t base = 0; base < n; base += block) {
-      t = tw;
+      t = t0;
       for (q = q0; 4 * q <= block; q *= 4) {
         r4_pass<Fwd>(w + 2 * base, block, q, t);
         t += 6 * q;

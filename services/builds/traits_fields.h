@@ -76,15 +76,20 @@
 //   bool pow2_direct8_c
 //   bool pow2_direct16_inv_c
 // Double precision: pow2_records_per_step_z (1 or 2), twiddle records per
-// inner step of a radix-4 pass. pow2_gather_two_z, the in-cache first pass of
-// even orders computes two groups per step when the source is aligned.
+// inner step of a radix-4 pass. pow2_gather16_from_z, the in-cache first pass of
+// even orders from this one computes two groups per step and folds in the
+// level-16 pass (below: one group per step, 31: never).
 // pow2_gather8_neighbour_z, the first pass of odd orders takes the second
 // quartet of an octet as the neighbour of the first instead of reading the
 // index table. pow2_direct8_aligned_z, the 8-point kernel moves its values
-// with aligned loads and stores when both arrays allow.
+// with aligned loads and stores when both arrays allow. pow2_direct_max_z,
+// the in-cache kernel runs the whole-vector transforms of pow2_direct_z.h
+// (two register passes, no index table, no work buffer) for the orders 4 up
+// to this one (at most 6; below 4: never).
 //   int pow2_records_per_step_z
-//   bool pow2_gather_two_z
+//   int pow2_gather16_from_z
 //   bool pow2_gather8_neighbour_z
+//   int pow2_direct_max_z
 //   bool pow2_direct8_aligned_z
 // Split orders (above pow2_limit_*): the decomposition of the
 // split driver. Entry [L - 9] of a table belongs to a level of order L

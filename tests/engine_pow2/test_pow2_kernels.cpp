@@ -4,7 +4,7 @@
 // butterfly passes (accuracy on bit-reversed input, interleaved and split
 // output, the work buffer for unaligned data, tables of a larger order,
 // blocking) and in-cache transforms (accuracy, the eight- and sixteen-point
-// cases, placement and alignment, blocking).
+// and whole-vector cases, placement and alignment, blocking).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,6 +319,7 @@ TYPED_TEST(Pow2Kernels, InCacheTransforms) {
         int src_off, dst_off;
       };
       const placement places[] = {{false, 0, 0}, {false, 8, 0}, {false, 0, 8}, {true, 0, 0}, {true, 8, 8}};
+      std::vector<Real> first[2];  // the first placement's results, forward and inverse
       for (const placement& p : places) {
         SCOPED_TRACE(::testing::Message() << kBuildNames[b] << " n " << n << " in place " << p.in_place << " offsets "
                                           << p.src_off << "/" << p.dst_off);
@@ -337,6 +338,10 @@ TYPED_TEST(Pow2Kernels, InCacheTransforms) {
             EXPECT_TRUE(std::equal(x.begin(), x.end(), src.data()));
           }
           EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
+          // Every placement and alignment computes the same bits.
+          std::vector<Real>& want = first[fwd ? 0 : 1];
+          if (want.empty()) want.assign(out, out + 2 * n);
+          else EXPECT_TRUE(std::equal(want.begin(), want.end(), out)) << "bits differ from the first placement";
         }
       }
     }
@@ -344,8 +349,9 @@ TYPED_TEST(Pow2Kernels, InCacheTransforms) {
 }
 
 // n = 8 (SSE2, SSE3, SSSE3) reads neither table nor work buffer, also in place;
-// the SSE2 inverse has its own sixteen-point case (no index table, no work),
-// in place and into a destination of any alignment.
+// so do the double-precision whole-vector lengths of those builds; the SSE2
+// single-precision inverse has its own sixteen-point case (no index table, no
+// work), in place and into a destination of any alignment.
 TYPED_TEST(Pow2Kernels, EightAndSixteenPointCases) {
   using Real = TypeParam;
   const oracle_case& c8 = oracle_of(3);
@@ -357,6 +363,42 @@ TYPED_TEST(Pow2Kernels, EightAndSixteenPointCases) {
       (fwd ? kernels<Real>::small_fwd : kernels<Real>::small_inv)[b](data.data(), data.data(), 8, nullptr, nullptr,
                                                                     nullptr);
       EXPECT_LE(bvr_test::rel_rms_error(data.data(), fwd ? c8.fwd : c8.inv), bvr_test::accuracy_bound<Real>(8));
+    }
+  }
+  if constexpr (sizeof(Real) == 8) {
+    // The whole-vector double lengths (16 .. 2^pow2_direct_max_z) read neither
+    // table nor work buffer either: in place and out of place, every
+    // alignment pair, canary-guarded, forward and inverse.
+    const int direct_max[5] = {bvr::gen::build_traits::pow2_direct_max_z, bvr::sse::build_traits::pow2_direct_max_z,
+                               bvr::sse2::build_traits::pow2_direct_max_z, bvr::sse3::build_traits::pow2_direct_max_z,
+                               bvr::ssse3::build_traits::pow2_direct_max_z};
+    struct placement {
+      bool in_place;
+      int src_off, dst_off;
+    };
+    const placement places[] = {{true, 0, 0}, {true, 8, 8}, {false, 0, 0}, {false, 8, 0}, {false, 0, 8}, {false, 8, 8}};
+    for (int b = 2; b <= top_build(); ++b) {
+      for (int m = 4; m <= direct_max[b]; ++m) {
+        const std::size_t n = std::size_t{1} << m;
+        const oracle_case& c = oracle_of(m);
+        const std::vector<double> x = to_interleaved<double>(c.x);
+        for (const placement& p : places) {
+          for (bool fwd : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << kBuildNames[b] << " n " << n << " in place " << p.in_place
+                                              << " offsets " << p.src_off << "/" << p.dst_off << " fwd " << fwd);
+            canary_buffer<double> src(2 * n, 8, p.src_off), dst(2 * n, 8, p.dst_off);
+            std::copy(x.begin(), x.end(), src.data());
+            double* out = p.in_place ? src.data() : dst.data();
+            (fwd ? kernels<double>::small_fwd : kernels<double>::small_inv)[b](
+                src.data(), out, static_cast<int32_t>(n), nullptr, nullptr, nullptr);
+            EXPECT_LE(bvr_test::rel_rms_error(out, fwd ? c.fwd : c.inv), bvr_test::accuracy_bound<double>(n));
+            if (!p.in_place) {
+              EXPECT_TRUE(std::equal(x.begin(), x.end(), src.data()));
+            }
+            EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
+          }
+        }
+      }
     }
   }
   if constexpr (sizeof(Real) == 4) {

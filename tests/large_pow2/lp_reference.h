@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "descriptor/dft_descriptor.h"
@@ -112,6 +113,17 @@ inline void check_callback_c(compute_c_fn* f, dimension_c& d, const oracle_case&
   }
   EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(), 8 * n)) << "alignment changes the result";
   EXPECT_EQ(d.block.bytes, table_before) << "the table block was written";
+}
+
+// Whether got is want rounded once to float: within half a unit in the last
+// place (with a small margin for the long double's own last bit); zero only
+// as zero.
+inline bool rounded_once(float got, long double want) {
+  if (want == 0) return got == 0.0f;
+  int ex = 0;
+  std::frexp(want, &ex);
+  const long double tol = std::ldexp(0.5L, ex - std::numeric_limits<float>::digits) * (1.0L + 1.0L / 1024);
+  return std::fabs(static_cast<long double>(got) - want) <= tol;
 }
 
 // Element i of an interleaved complex vector.

@@ -82,16 +82,6 @@ struct lp_dimension : bvr_test::lp::dimension_c {
         base(reinterpret_cast<const float*>(base_builds[level](block.start))) {}
 };
 
-// Whether got is want rounded once to float (half a unit in the last place,
-// with a margin for the last bit of the long double).
-bool rounded_once(float got, long double want) {
-  if (want == 0) return got == 0;
-  int ex = 0;
-  std::frexp(want, &ex);
-  const long double tol = std::ldexp(0.5L, ex - std::numeric_limits<float>::digits) * (1.0L + 1.0L / 1024);
-  return std::fabs(static_cast<long double>(got) - want) <= tol;
-}
-
 // ---------------------------------------------------------------------------
 // Table block.
 
@@ -115,7 +105,8 @@ TEST(LargePow2Path1024, TableBlockHoldsTheQuarterLists) {
             const float* group = q + 8 * (k / 4);
             // cos of a quarter turn is 0; its long double is not.
             const long double c = 4 * k == N ? 0.0L : std::cos(phi);
-            bad += !rounded_once(group[k % 4], c) || !rounded_once(group[4 + k % 4], -std::sin(phi));
+            bad += !bvr_test::lp::rounded_once(group[k % 4], c) ||
+                   !bvr_test::lp::rounded_once(group[4 + k % 4], -std::sin(phi));
           }
           offset += N / 2;
         }

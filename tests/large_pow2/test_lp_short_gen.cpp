@@ -60,16 +60,6 @@ void ref_root(int64_t N, int64_t e, long double& re, long double& im) {
   im = -cs[k % 4][1];
 }
 
-// got is want rounded once to float: within half a unit in the last place
-// (a small margin for the long double's own error); zero only as zero.
-bool rounded_once(float got, long double want) {
-  if (want == 0) return got == 0.0f;
-  int ex = 0;
-  std::frexp(want, &ex);
-  const long double tol = std::ldexp(0.5L, ex - std::numeric_limits<float>::digits) * (1.0L + 1.0L / 1024);
-  return std::fabs(static_cast<long double>(got) - want) <= tol;
-}
-
 // A run of a twiddle table: entry entry0 + t holds w^(mult t).
 struct twiddle_region {
   const char* what;
@@ -124,7 +114,7 @@ TEST(LpShortGenLayout, TwiddlesAndSwapListOfEveryShortOrder) {
           long double re, im;
           ref_root(N, r.mult * t, re, im);
           const float* got = table + 2 * (r.entry0 + t);
-          if (!rounded_once(got[0], re) || !rounded_once(got[1], im)) {
+          if (!bvr_test::lp::rounded_once(got[0], re) || !bvr_test::lp::rounded_once(got[1], im)) {
             if (bad++ == 0) first = "t = " + std::to_string(t) + ": got " + std::to_string(got[0]) + ", " +
                                     std::to_string(got[1]);
           }

@@ -160,6 +160,21 @@ inline cx4f radix4_quad(const float* p, ptrdiff_t es) {
   return {_mm_shuffle_ps(ya, yb, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
+// Single precision, radix4_quad for two leaves side by side (x_t at p[t*es]
+// and p[t*es + 1]): the loads take both leaves' inputs at once and each
+// operation serves both butterflies; the outputs are the first leaf's group
+// (returned) and the second's (in `second`), with the values of radix4_quad.
+template <bool Fwd>
+inline cx4f radix4_quad_pair(const float* p, ptrdiff_t es, cx4f& second) {
+  const __m128 x0 = simd::load<false>(p), x1 = simd::load<false>(p + 2 * es);
+  const __m128 x2 = simd::load<false>(p + 4 * es), x3 = simd::load<false>(p + 6 * es);
+  const __m128 s0 = _mm_add_ps(x0, x2), d0 = _mm_sub_ps(x0, x2);
+  const __m128 s1 = _mm_add_ps(x1, x3);
+  const __m128 dt = cx2f::ip<!Fwd>(cx2f{_mm_sub_ps(x1, x3)}).v;  // -i d1 forward, i d1 inverse
+  return simd::split_pairs_cx4f(_mm_add_ps(s0, s1), _mm_add_ps(d0, dt), _mm_sub_ps(s0, s1), _mm_sub_ps(d0, dt),
+                                &second);
+}
+
 // ---------------------------------------------------------------------------
 // Twiddled passes. Block b covers elements b*N .. b*N + N - 1, N = H*R; column
 // k's inputs are the elements k + t*R.
@@ -277,47 +292,83 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
 // groups (one in single precision; two in double, the second group's legs
 // kept from the first's butterflies), twiddled from the stage's records and
 // transformed in registers; the H outputs of each group go to block b's 4H
-// elements, split, or interleaved when Inter (the stage is the last). The
-// same operations on the same operands as the two passes one after the other.
-template <int H, bool Fwd, bool Al, bool Inter, class Real>
+// elements, split, or interleaved when Inter (the stage is the last).
+// Paired (single precision, the leaves of blocks 2j and 2j + 1 side by side:
+// leaves_paired): the two blocks share their butterflies' loads and
+// operations (radix4_quad_pair), the second block's legs kept; an odd last
+// block goes alone. The same operations on the same operands as the two
+// passes one after the other.
+template <int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
 void first4_twiddled(const Real* src, ptrdiff_t s, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
   using G = split_group<Real>;
   using C = typename G::type;
   constexpr int W = 2 * G::columns;
   const ptrdiff_t es = H * s;
+  // One group's stage from its untwiddled legs x(q), twiddle records from w
+  // on, outputs from out on.
+  auto group = [&](Real* out, const Real* w, auto x) {
+    auto leg = [&](int q) {
+      const C v = x(q);
+      return q == 0 ? v : twiddle_leg<Fwd, Real>(v, w, q);
+    };
+    auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (4 * k), y); };
+    bf_legs<H, Fwd, Real, C>(leg, put);
+  };
+  [[maybe_unused]] C kept[H];
+  auto kept_leg = [&](int q) { return kept[q]; };
   for (ptrdiff_t b = 0; b < blocks; ++b) {
     const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
     Real* out = dst + 2 * (b * 4 * H);
-    [[maybe_unused]] C upper[H];
-    auto group = [&](auto gc) {
-      constexpr int g = decltype(gc)::value;
-      const Real* w = tw + W * (H - 1) * g;
-      auto leg = [&](int q) {
-        C x;
-        if constexpr (sizeof(Real) == 4) x = radix4_quad<Fwd>(leaf + 2 * (q * s), es);
-        else if constexpr (g == 0) x = radix4_pairs<Fwd>(leaf + 2 * (q * s), es, upper[q]);
-        else x = upper[q];
-        return q == 0 ? x : twiddle_leg<Fwd, Real>(x, w, q);
-      };
-      auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (g * G::columns + 4 * k), y); };
-      bf_legs<H, Fwd, Real, C>(leg, put);
-    };
-    group(std::integral_constant<int, 0>{});
-    if constexpr (sizeof(Real) == 8) group(std::integral_constant<int, 1>{});
+    if constexpr (Paired) {
+      if (b + 1 < blocks) {
+        group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
+        group(out + 8 * H, tw, kept_leg);
+        ++b;
+        continue;
+      }
+    }
+    if constexpr (sizeof(Real) == 4) {
+      group(out, tw, [&](int q) { return radix4_quad<Fwd>(leaf + 2 * (q * s), es); });
+    } else {
+      group(out, tw, [&](int q) { return radix4_pairs<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
+      group(out + 2 * G::columns, tw + W * (H - 1), kept_leg);
+    }
+  }
+}
+
+// Whether the leaves of blocks 2j and 2j + 1 lie side by side for every j
+// (the paired form of first4_twiddled), in single precision.
+template <class Real>
+inline bool leaves_paired(const int32_t* perm, int32_t blocks) {
+  if constexpr (sizeof(Real) != 4) {
+    return false;
+  } else {
+    if (blocks < 2) return false;
+    for (int32_t b = 0; b + 1 < blocks; b += 2)
+      if (perm[b + 1] != perm[b] + 1) return false;
+    return true;
   }
 }
 template <bool Fwd, class Real>
 void first4_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
                            const Real* tw, int32_t last) {
-  with_alignment(aligned16(dst), [&](auto al) {
-    constexpr bool Al = decltype(al)::value;
-    if (radix == 3) {
-      if (last != 0) first4_twiddled<3, Fwd, Al, true>(src, s, dst, blocks, perm, tw);
-      else first4_twiddled<3, Fwd, Al, false>(src, s, dst, blocks, perm, tw);
-    } else {
-      if (last != 0) first4_twiddled<5, Fwd, Al, true>(src, s, dst, blocks, perm, tw);
-      else first4_twiddled<5, Fwd, Al, false>(src, s, dst, blocks, perm, tw);
+  auto run = [&](auto al, auto inter, auto paired) {
+    constexpr bool Al = decltype(al)::value, Inter = decltype(inter)::value, Paired = decltype(paired)::value;
+    if (radix == 3) first4_twiddled<3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+    else first4_twiddled<5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+  };
+  auto with_paired = [&](auto al, auto inter) {
+    if constexpr (sizeof(Real) == 4) {
+      if (leaves_paired<Real>(perm, blocks)) {
+        run(al, inter, std::true_type{});
+        return;
+      }
     }
+    run(al, inter, std::false_type{});
+  };
+  with_alignment(aligned16(dst), [&](auto al) {
+    if (last != 0) with_paired(al, std::true_type{});
+    else with_paired(al, std::false_type{});
   });
 }
 

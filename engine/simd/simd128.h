@@ -234,6 +234,14 @@ inline void store_pairs_cx4f(float* p, const cx4f& v) {
   store<Aligned>(p, lo);
   store<Aligned>(p + 4, hi);
 }
+// Four vectors v0 .. v3 of two interleaved values each (a, b) as two split
+// groups: the a values (lane k from v_k) returned, the b values in *second.
+inline cx4f split_pairs_cx4f(__m128 v0, __m128 v1, __m128 v2, __m128 v3, cx4f* second) {
+  const __m128 lo01 = _mm_unpacklo_ps(v0, v1), lo23 = _mm_unpacklo_ps(v2, v3);  // (re a0, re a1, im a0, im a1) ...
+  const __m128 hi01 = _mm_unpackhi_ps(v0, v1), hi23 = _mm_unpackhi_ps(v2, v3);  // (re b0, re b1, im b0, im b1) ...
+  *second = {_mm_movelh_ps(hi01, hi23), _mm_movehl_ps(hi23, hi01)};
+  return {_mm_movelh_ps(lo01, lo23), _mm_movehl_ps(lo23, lo01)};
+}
 // Four split groups seen as a 4 x 4 matrix of values (group j, lane l)
 // transposed: afterwards group l lane j holds what group j lane l held.
 inline void transpose_cx4f(cx4f& a, cx4f& b, cx4f& c, cx4f& d) {

@@ -4,7 +4,8 @@
 // first pass, forward and inverse, single and double precision,
 // against a long-double evaluation of what the pass computes; counts of 0, 1
 // and several; aligned and 8-byte-off data; in place against out of place;
-// the column-0 rule of each table layout; and whole transforms strung from
+// the column-0 rule of each table layout; the fused first pass of every SIMD
+// build; and whole transforms strung from
 // the passes of a factor list, as the drivers run them breadth first.
 #include <gtest/gtest.h>
 
@@ -294,50 +295,71 @@ TEST(MixedPasses, FirstAgainstReference) {
   }
 }
 
-// The SSE2 build's fused first pass (radix 4 under a stage of radix 3 or 5,
-// R = 4): the same bits as the first pass and the twiddled pass (and, as the
-// last stage, the fix-up) one after the other; one block also in place.
+// The fused first pass of the SIMD builds (radix 4 under a stage of radix 3
+// or 5, R = 4): the same bits as the SSE2 build's first pass and twiddled pass
+// (and, as the last stage, the fix-up) one after the other; one block also in
+// place. Leaves in shuffled block order, and in natural order (the leaves of
+// blocks 2j and 2j + 1 side by side, which single precision takes two blocks
+// at a time, an odd last block alone).
 template <class T>
 void check_fused_first4() {
   using fused_fn = void (*)(const T*, int32_t, T*, int32_t, int32_t, const int32_t*, const T*, int32_t);
-  fused_fn fused[2];
+  struct build_fused {
+    int level;
+    const char* name;
+    fused_fn fn[2];
+  };
+  build_fused builds[3];
   if constexpr (sizeof(T) == 4) {
-    fused[0] = &bvr::sse2::fft_mr_first4_twiddled_fwd_c_sse2;
-    fused[1] = &bvr::sse2::fft_mr_first4_twiddled_inv_c_sse2;
+    builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_c_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_c_sse2}};
+    builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_c_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_c_sse3}};
+    builds[2] = {4, "ssse3",
+                 {&bvr::ssse3::fft_mr_first4_twiddled_fwd_c_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_c_ssse3}};
   } else {
-    fused[0] = &bvr::sse2::fft_mr_first4_twiddled_fwd_z_sse2;
-    fused[1] = &bvr::sse2::fft_mr_first4_twiddled_inv_z_sse2;
+    builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_z_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_z_sse2}};
+    builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_z_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_z_sse3}};
+    builds[2] = {4, "ssse3",
+                 {&bvr::ssse3::fft_mr_first4_twiddled_fwd_z_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_z_ssse3}};
   }
   const auto& ps = passes<T>(2);
   const lay l = sizeof(T) == 4 ? lay::quad : lay::pair;
   struct fused_case {
     int32_t h, s, blocks;
-    bool last;
+    bool last, shuffled;
   };
-  const fused_case cases[] = {{3, 1, 1, true}, {5, 1, 1, true}, {3, 1, 1, false}, {5, 2, 2, false},
-                              {3, 4, 4, false}, {5, 5, 5, false}};
+  const fused_case cases[] = {{3, 1, 1, true, true},   {5, 1, 1, true, true},   {3, 1, 1, false, true},
+                              {5, 2, 2, false, true},  {3, 4, 4, false, true},  {5, 5, 5, false, true},
+                              {5, 5, 5, false, false}, {3, 4, 4, false, false}, {5, 2, 2, true, false},
+                              {3, 3, 3, true, false}};
   for (const fused_case& c : cases) {
     const int32_t n = 4 * c.h * c.blocks;
     std::vector<int32_t> perm(c.blocks);
     std::iota(perm.begin(), perm.end(), 0);
-    std::shuffle(perm.begin(), perm.end(), std::mt19937(c.h + c.blocks));
+    if (c.shuffled) std::shuffle(perm.begin(), perm.end(), std::mt19937(c.h + c.blocks));
     const auto x = bvr_test::random_complex(size_t(n), 41u + n);
     const stage_table<T> table(2, c.h, 4, false);
     for (bool fwd : {true, false}) {
       for (size_t off : {size_t(0), size_t(8)}) {
-        SCOPED_TRACE(tag<T>(2, c.last ? "fused last" : "fused", c.h, c.s, c.blocks, fwd, off));
-        canary_buffer<T> src(2 * size_t(n), 16, off), two(2 * size_t(n), 16, off), one(2 * size_t(n), 16, off);
+        SCOPED_TRACE(tag<T>(2, c.last ? "fused last" : "fused", c.h, c.s, c.blocks, fwd, off) +
+                     (c.shuffled ? " shuffled" : " natural"));
+        canary_buffer<T> src(2 * size_t(n), 16, off), two(2 * size_t(n), 16, off);
         store_layout(x, lay::natural, src.data());
         run_first<T>(ps, fwd, 4, src.data(), c.s, two.data(), c.h, c.blocks, perm.data(), nullptr, nullptr);
         run_twiddled<T>(ps, fwd, c.h, two.data(), two.data(), 4, c.blocks, table.get(), nullptr, nullptr);
         if (c.last) split_to_interleaved(two.data(), n, l);
-        const auto f = fused[fwd ? 0 : 1];
-        f(src.data(), c.s, one.data(), c.h, c.blocks, perm.data(), table.get(), c.last ? 1 : 0);
-        EXPECT_TRUE(src.guards_intact() && one.guards_intact());
-        EXPECT_EQ(0, std::memcmp(two.data(), one.data(), 2 * size_t(n) * sizeof(T)));
-        if (c.blocks == 1 && c.s == 1) {
-          f(src.data(), c.s, src.data(), c.h, c.blocks, perm.data(), table.get(), c.last ? 1 : 0);
-          EXPECT_EQ(0, std::memcmp(two.data(), src.data(), 2 * size_t(n) * sizeof(T))) << "in place";
+        for (const build_fused& b : builds) {
+          if (b.level > runnable_level()) continue;
+          SCOPED_TRACE(b.name);
+          canary_buffer<T> one(2 * size_t(n), 16, off), in(2 * size_t(n), 16, off);
+          const auto f = b.fn[fwd ? 0 : 1];
+          f(src.data(), c.s, one.data(), c.h, c.blocks, perm.data(), table.get(), c.last ? 1 : 0);
+          EXPECT_TRUE(src.guards_intact() && one.guards_intact());
+          EXPECT_EQ(0, std::memcmp(two.data(), one.data(), 2 * size_t(n) * sizeof(T)));
+          if (c.blocks == 1 && c.s == 1) {
+            store_layout(x, lay::natural, in.data());
+            f(in.data(), c.s, in.data(), c.h, c.blocks, perm.data(), table.get(), c.last ? 1 : 0);
+            EXPECT_EQ(0, std::memcmp(two.data(), in.data(), 2 * size_t(n) * sizeof(T))) << "in place";
+          }
         }
       }
     }

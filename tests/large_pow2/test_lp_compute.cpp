@@ -32,7 +32,7 @@ twiddles_fn* const twiddles_builds[5] = BVR_BUILD_TABLE(fft_pow2_twiddles_c);
 bytes_fn* const bytes_builds[5] = BVR_BUILD_TABLE(fft_pow2_desc_bytes_c);
 
 #if defined(BVR_LP_COMPUTE_QUICK)
-const std::vector<int32_t> orders = {15, 16};
+const std::vector<int32_t> orders = {16};
 #else
 const std::vector<int32_t> orders = {15, 16, 17, 18};
 #endif

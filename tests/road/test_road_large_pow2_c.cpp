@@ -16,7 +16,7 @@ namespace {
 using road_large_pow2::request;
 
 #ifdef BVR_ROAD_LARGE_POW2_QUICK
-const std::vector<int32_t> lengths = {1 << 16, 1 << 17};
+const std::vector<int32_t> lengths = {1 << 16};
 #else
 const std::vector<int32_t> lengths = {1 << 16, 1 << 17, 1 << 18, 1 << 19, 1 << 20, 1 << 21};
 #endif
@@ -34,7 +34,7 @@ TEST(RoadLargePow2, ScrambledTransformsMatchTheReference) {
 }
 
 TEST(RoadLargePow2, RoundTripsReturnTheInput) {
-  for (const int32_t n : {1 << 16, 1 << 17})
+  for (const int32_t n : lengths.size() > 1 ? std::vector<int32_t>{1 << 16, 1 << 17} : lengths)
     for (const int32_t normalised : {0, int32_t{DFTI_BACKWARD_SCALE}}) road_large_pow2::round_trip<float>(n, normalised);
 }
 

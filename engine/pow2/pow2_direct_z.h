@@ -2,17 +2,15 @@
 // instructions): n = R1 R2 points in two passes that each keep their group of
 // values in registers, with no index table and no work buffer.
 //
-// With j = R2 a + b and k = k1 + R1 k2,
-//   X[k] = sum_b W_R2^(b k2) W_n^(b k1) sum_a x[R2 a + b] W_R1^(a k1),
-// the first pass runs the R1-point transforms over a for two neighbouring b
-// at once (the lanes of split vectors), multiplies by W_n^(b k1) and stores
-// the products transposed into a local area, row b holding the values of
-// k1 = 0 .. R1 - 1 as split blocks; the second pass runs the R2-point
-// transforms over b for two neighbouring k1 at once and writes X in natural
-// order as interleaved pairs. The inner transforms are straight-line radix-2
-// and radix-4 codelets on split vectors whose constant twiddles are
-// compile-time values; the first pass's twiddles come from a constant table
-// made at compile time from the roots of unity.
+// Every value stays interleaved, (re, im) in one vector, as the data lie: no
+// shuffle converts between layouts, and the only shuffles left are the swaps
+// of the parts in the products by -i and by the eighth turns of the inner
+// transforms (additions and shuffles share two ports of recent cores, so
+// their sum sets the time). The inner transforms are straight-line codelets
+// whose constant roots are compile-time values; the twiddles between the
+// passes come from a constant table made at compile time from the roots of
+// unity, and with SSE3 they multiply values read with both parts duplicated
+// from the local area (loads instead of shuffles).
 //
 // Per-build header: included only by the SSE2, SSE3 and SSSE3 builds' sources,
 // and defined inside the including build's namespace.
@@ -24,6 +22,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "engine/simd/simd128.h"
@@ -43,7 +42,8 @@ template <int N, class F>
   }(std::make_integer_sequence<int, N>{});
 }
 
-// o times W_N^K forward, times its conjugate inverse (0 < K < N, K != N/4,
+// o times W_N^K forward, times its conjugate inverse, for two values split
+// (the in-cache kernel's quartets; 0 < K < N, K != N/4,
 // which the callers do without a product): the eighth turns K = N/8, 3N/8 take
 // two multiplications, the others the general complex product.
 template <bool Fwd, int N, int K>
@@ -65,104 +65,125 @@ template <bool Fwd, int N, int K>
   }
 }
 
-// In-place N-point transform of x[0 .. N - 1] (split vectors, two independent
-// transforms in the lanes), natural order in and out; N = 2, 4, 8 or 16.
+// o times W_N^K forward, times its conjugate inverse, for one interleaved value
+// (0 < K < N, K != N/4, which the callers do as a swap of the parts): the
+// eighth turns K = N/8, 3N/8 as h (o -/+ i o), h = sqrt(1/2), the others the
+// general product with compile-time constants.
+template <bool Fwd, int N, int K>
+[[gnu::always_inline]] inline cx1d rotate(const cx1d& o) {
+  constexpr double c = lp_roots::re<double>(K, N), s = lp_roots::im<double>(K, N);  // cos, -sin
+  if constexpr (8 * K == N) {
+    return {mul(cx1d::sub_ip<Fwd>(o, o).v, _mm_set1_pd(c))};  // W = h (1 - i) forward
+  } else if constexpr (8 * K == 3 * N) {
+    return {mul(cx1d::add_ip<Fwd>(o, o).v, _mm_set1_pd(c))};  // W = -h (1 + i) forward
+  } else {
+    return twiddle_pm<Fwd>(o, _mm_set1_pd(c), _mm_set_pd(s, -s));
+  }
+}
+
+// In-place N-point transform of x[0 .. N - 1] (one interleaved value per
+// vector), natural order in and out; N = 2, 4, 8 or 16. Decimation in
+// frequency: y_j = x_j + x_j+N/2 give the even outputs, (x_j - x_j+N/2) W^j the
+// odd ones.
 template <bool Fwd, int N>
-[[gnu::always_inline]] inline void dft(cx2d* x) {
+[[gnu::always_inline]] inline void dft(cx1d* x) {
   if constexpr (N == 2) {
-    const cx2d a = x[0], b = x[1];
+    const cx1d a = x[0], b = x[1];
     x[0] = a + b;
     x[1] = a - b;
   } else if constexpr (N == 4) {
-    const cx2d s0 = x[0] + x[2], d0 = x[0] - x[2], s1 = x[1] + x[3], d1 = x[1] - x[3];
+    const cx1d s0 = x[0] + x[2], d0 = x[0] - x[2], s1 = x[1] + x[3], d1 = x[1] - x[3];
     x[0] = s0 + s1;
     x[2] = s0 - s1;
-    x[1] = cx2d::sub_ip<Fwd>(d0, d1);  // d0 - i d1 forward
-    x[3] = cx2d::add_ip<Fwd>(d0, d1);
+    x[1] = cx1d::sub_ip<Fwd>(d0, d1);  // d0 - i d1 forward
+    x[3] = cx1d::add_ip<Fwd>(d0, d1);
   } else {
-    // Radix 2 in time: the halves of the even and the odd inputs, then
-    // y_k = e_k + W^k o_k, y_k+N/2 = e_k - W^k o_k.
-    cx2d e[N / 2], o[N / 2];
+    cx1d e[N / 2], o[N / 2];
     unrolled<N / 2>([&](auto j) {
-      e[j] = x[2 * j];
-      o[j] = x[2 * j + 1];
+      e[j] = x[j] + x[j + N / 2];
+      const cx1d d = x[j] - x[j + N / 2];
+      if constexpr (j == 0) o[j] = d;
+      else if constexpr (4 * j == N) o[j] = cx1d::ip<!Fwd>(d);  // -i d forward
+      else o[j] = rotate<Fwd, N, j>(d);
     });
     dft<Fwd, N / 2>(e);
     dft<Fwd, N / 2>(o);
     unrolled<N / 2>([&](auto k) {
-      if constexpr (k == 0) {
-        x[0] = e[0] + o[0];
-        x[N / 2] = e[0] - o[0];
-      } else if constexpr (4 * k == N) {  // W^k = -i forward
-        x[k] = cx2d::sub_ip<Fwd>(e[k], o[k]);
-        x[k + N / 2] = cx2d::add_ip<Fwd>(e[k], o[k]);
-      } else {
-        const cx2d t = rotate<Fwd, N, k>(o[k]);
-        x[k] = e[k] + t;
-        x[k + N / 2] = e[k] - t;
-      }
+      x[2 * k] = e[k];
+      x[2 * k + 1] = o[k];
     });
   }
 }
 
-// First-pass twiddles of n = R1 R2: for each pair of columns b, b + 1 (b
-// even) and k1 = 1 .. R1 - 1 one record (re W^(b k1), re W^((b+1) k1),
-// im W^(b k1), im W^((b+1) k1)), W = exp(-2 pi i / n).
-template <int R1, int R2>
-constexpr std::array<double, 2 * R2 * (R1 - 1)> make_twiddles() {
+// Twiddles of n = R1 R2, forward (inverse: the conjugated roots), for the
+// rows k1 = 1 .. R1 - 1 and within each the columns b = 1 .. R2 - 1: of
+// w = W^(b k1), W = exp(-2 pi i / n), the pair (re w, im w), (-im w, re w)
+// where the build has the SSE3 duplicating load, so that
+// x w = (re x, re x) (re w, im w) + (im x, im x) (-im w, re w);
+// else the pair (re w, re w), (-im w, im w) of twiddle_pm.
+template <bool Fwd, int R1, int R2>
+constexpr std::array<double, 4 * (R1 - 1) * (R2 - 1)> make_twiddles() {
   constexpr int n = R1 * R2;
-  std::array<double, 2 * R2 * (R1 - 1)> t{};
+  std::array<double, 4 * (R1 - 1) * (R2 - 1)> t{};
   std::size_t i = 0;
-  for (int b = 0; b < R2; b += 2) {
-    for (int k = 1; k < R1; ++k) {
-      t[i++] = lp_roots::re<double>(b * k, n);
-      t[i++] = lp_roots::re<double>((b + 1) * k, n);
-      t[i++] = lp_roots::im<double>(b * k, n);
-      t[i++] = lp_roots::im<double>((b + 1) * k, n);
+  for (int k = 1; k < R1; ++k) {
+    for (int b = 1; b < R2; ++b) {
+      const double c = lp_roots::re<double>(b * k, n);
+      const double s = Fwd ? lp_roots::im<double>(b * k, n) : -lp_roots::im<double>(b * k, n);
+      t[i++] = c;
+      t[i++] = BVR_HAS_SSE3 ? s : c;
+      t[i++] = -s;
+      t[i++] = BVR_HAS_SSE3 ? c : s;
     }
   }
   return t;
 }
-template <int R1, int R2>
-alignas(16) inline constexpr std::array<double, 2 * R2 * (R1 - 1)> twiddles = make_twiddles<R1, R2>();
+template <bool Fwd, int R1, int R2>
+alignas(16) inline constexpr std::array<double, 4 * (R1 - 1) * (R2 - 1)> twiddles = make_twiddles<Fwd, R1, R2>();
+
+// The value at p times the root of its twiddle record w: with SSE3 both parts
+// come duplicated from memory (loads, no shuffle), else one swap.
+[[gnu::always_inline]] inline cx1d load_twiddled(const double* p, const double* w) {
+#if BVR_HAS_SSE3
+  return {add(mul(dup_sse3(p), _mm_load_pd(w)), mul(dup_sse3(p + 1), _mm_load_pd(w + 2)))};
+#else
+  return twiddle_pm<true>({_mm_load_pd(p)}, _mm_load_pd(w), _mm_load_pd(w + 2));
+#endif
+}
 
 // The n = R1 R2 point transform of src into dst (src may be dst; any
 // alignment of the element, AlignedSrc / AlignedDst when 16-byte aligned).
+// With j = R2 a + b and k = k1 + R1 k2,
+//   X[k] = sum_b W_R2^(b k2) W_n^(b k1) sum_a x[R2 a + b] W_R1^(a k1):
+// the first pass runs the R1-point transforms over a for each column b and
+// stores row k1 of a local area; the second pass multiplies row k1 by
+// W_n^(b k1) as it loads it and runs the R2-point transforms over the rows,
+// X in natural order. Every value stays interleaved (re, im) in one vector,
+// as the data lie. The product reads both parts of the value duplicated
+// straight from the area (loads, not shuffles).
 template <bool Fwd, int R1, int R2, bool AlignedSrc, bool AlignedDst>
 void transform(const double* src, double* dst) {
   constexpr ptrdiff_t n = R1 * R2;
-  alignas(16) double mid[2 * n];  // row b: split blocks of k1 = 0, 1 | 2, 3 | ...
-  const double* t = twiddles<R1, R2>.data();
-  for (ptrdiff_t b = 0; b < R2; b += 2, t += 4 * (R1 - 1)) {
-    cx2d x[R1];
-    unrolled<R1>([&](auto a) {
-      const double* p = src + 2 * (R2 * a + b);
-      x[a] = split_cx2d(load<AlignedSrc>(p), load<AlignedSrc>(p + 2));
-    });
+  alignas(16) double mid[2 * n];  // row k1: the values of b = 0 .. R2 - 1
+  for (ptrdiff_t b = 0; b < R2; ++b) {
+    cx1d x[R1];
+    unrolled<R1>([&](auto a) { x[a] = {load<AlignedSrc>(src + 2 * (R2 * a + b))}; });
     dft<Fwd, R1>(x);
-    unrolled<R1 / 2>([&](auto h) {
-      constexpr int k = 2 * h;
-      cx2d y0 = x[k], y1 = x[k + 1];
-      if constexpr (k > 0) y0 = twiddle<Fwd>(y0, _mm_load_pd(t + 4 * (k - 1)), _mm_load_pd(t + 4 * (k - 1) + 2));
-      y1 = twiddle<Fwd>(y1, _mm_load_pd(t + 4 * k), _mm_load_pd(t + 4 * k + 2));
-      double* r = mid + 2 * (R1 * b + k);  // row b, block of k, k + 1
-      _mm_store_pd(r, _mm_unpacklo_pd(y0.re, y1.re));
-      _mm_store_pd(r + 2, _mm_unpacklo_pd(y0.im, y1.im));
-      _mm_store_pd(r + 2 * R1, _mm_unpackhi_pd(y0.re, y1.re));  // row b + 1
-      _mm_store_pd(r + 2 * R1 + 2, _mm_unpackhi_pd(y0.im, y1.im));
-    });
+    unrolled<R1>([&](auto k) { _mm_store_pd(mid + 2 * (R2 * k + b), x[k].v); });
   }
-  for (ptrdiff_t k = 0; k < R1; k += 2) {
-    cx2d y[R2];
-    unrolled<R2>([&](auto b) { y[b] = load_cx2d<true>(mid + 2 * (R1 * b + k)); });
-    dft<Fwd, R2>(y);
-    unrolled<R2>([&](auto k2) {
-      v2 lo, hi;
-      interleave_cx2d(y[k2], &lo, &hi);
-      double* p = dst + 2 * (k + R1 * k2);
-      store<AlignedDst>(p, lo);
-      store<AlignedDst>(p + 2, hi);
+  const double* t = twiddles<Fwd, R1, R2>.data();
+  for (ptrdiff_t k = 0; k < R1; ++k) {
+    cx1d y[R2];
+    const double* row = mid + 2 * R2 * k;
+    unrolled<R2>([&](auto b) {
+      if (b == 0 || k == 0) {
+        y[b] = {_mm_load_pd(row + 2 * b)};
+      } else {
+        y[b] = load_twiddled(row + 2 * b, t + 4 * (R2 - 1) * (k - 1) + 4 * (b - 1));
+      }
     });
+    dft<Fwd, R2>(y);
+    unrolled<R2>([&](auto k2) { store<AlignedDst>(dst + 2 * (k + R1 * k2), y[k2].v); });
   }
 }
 

@@ -335,7 +335,7 @@ inline __m128d sign_mask_d() {
   return _mm_load_pd(reinterpret_cast<const double*>(m));
 }
 inline __m128d neg(__m128d v) { return _mm_xor_pd(v, sign_mask_d<true, true>()); }
-inline __m128d swap_parts(__m128d v) { return _mm_shuffle_pd(v, v, 1); }
+inline __m128d swap_parts(__m128d v) { return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x4e)); }
 
 // *p in both lanes. The SSE3 move and the unpack give the same bits; builds
 // choose by speed.
@@ -427,6 +427,16 @@ inline cx1d twiddle(const cx1d& x, __m128d wr, __m128d wi) {
   const __m128d q = _mm_mul_pd(wi, xt);
   if constexpr (Fwd) return {_mm_sub_pd(p, q)};
   else return {_mm_add_pd(p, q)};
+}
+// The same product with the sign folded into the second operand: wr = (re w,
+// re w), wpm = (-im w, im w); x wr +/- (im x, re x) wpm, two multiplications,
+// one swap and one addition.
+template <bool Fwd>
+inline cx1d twiddle_pm(const cx1d& x, __m128d wr, __m128d wpm) {
+  const __m128d p = _mm_mul_pd(wr, x.v);
+  const __m128d q = _mm_mul_pd(wpm, swap_parts(x.v));
+  if constexpr (Fwd) return {_mm_add_pd(p, q)};
+  else return {_mm_sub_pd(p, q)};
 }
 
 // ===========================================================================

@@ -199,9 +199,10 @@ void transform_any(const double* src, double* dst) {
   }
 }
 
-// The whole-vector transform of n = 16, 32 or 64 points when n is at most
-// 2^max_order; false otherwise (nothing done). (From 128 points on, the
-// second pass's 16-point transforms spill more than the radix-4 passes cost.)
+// The whole-vector transform of n = 16, 32, 64 or 128 points when n is at
+// most 2^max_order; false otherwise (nothing done). 128 points run the
+// sixteen-point transforms in the first pass: they spill a few values there,
+// and more in the second beside the twiddle products.
 template <bool Fwd>
 bool run(const double* src, double* dst, ptrdiff_t n, int max_order) {
   if (n > (ptrdiff_t{1} << max_order)) return false;
@@ -209,6 +210,7 @@ bool run(const double* src, double* dst, ptrdiff_t n, int max_order) {
     case 16: transform_any<Fwd, 4, 4>(src, dst); return true;
     case 32: transform_any<Fwd, 8, 4>(src, dst); return true;
     case 64: transform_any<Fwd, 8, 8>(src, dst); return true;
+    case 128: transform_any<Fwd, 16, 8>(src, dst); return true;
     default: return false;
   }
 }

@@ -85,7 +85,7 @@
 // with aligned loads and stores when both arrays allow. pow2_direct_max_z,
 // the in-cache kernel runs the whole-vector transforms of pow2_direct_z.h
 // (two register passes, no index table, no work buffer) for the orders 4 up
-// to this one (at most 6; below 4: never).
+// to this one (at most 7; below 4: never).
 //   int pow2_records_per_step_z
 //   int pow2_gather16_from_z
 //   bool pow2_gather8_neighbour_z

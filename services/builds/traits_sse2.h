@@ -42,7 +42,7 @@ struct build_traits {
   static constexpr int pow2_records_per_step_z = 1;
   static constexpr int pow2_gather16_from_z = 31;
   static constexpr bool pow2_gather8_neighbour_z = false;
-  static constexpr int pow2_direct_max_z = 6;
+  static constexpr int pow2_direct_max_z = 7;
   static constexpr bool pow2_direct8_aligned_z = false;
   // ---- Large power-of-two orders: split decomposition ----
   // Entry [order - 9], orders 9..32 (31 and 32 unused).

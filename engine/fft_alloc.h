@@ -75,7 +75,9 @@ class fft_work_area {
       failed_ = owned_ == nullptr;
     }
   }
-  ~fft_work_area() { fft_aligned_free(owned_); }
+  ~fft_work_area() {
+    if (owned_ != nullptr) fft_aligned_free(owned_);  // no call on the common path, where nothing was allocated
+  }
   fft_work_area(const fft_work_area&) = delete;
   fft_work_area& operator=(const fft_work_area&) = delete;
   // Whether the area was needed and could not be allocated.

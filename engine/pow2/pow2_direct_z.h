@@ -22,7 +22,6 @@
 
 #include <array>
 #include <cstddef>
-#include <type_traits>
 #include <utility>
 
 #include "engine/simd/simd128.h"
@@ -159,8 +158,8 @@ alignas(16) inline constexpr std::array<double, 4 * (R1 - 1) * (R2 - 1)> twiddle
 // stores row k1 of a local area; the second pass multiplies row k1 by
 // W_n^(b k1) as it loads it and runs the R2-point transforms over the rows,
 // X in natural order. Every value stays interleaved (re, im) in one vector,
-// as the data lie. The product reads both parts of the value duplicated
-// straight from the area (loads, not shuffles).
+// as the data lie; with SSE3 the product reads both parts of the value
+// duplicated straight from the area (loads, not shuffles).
 template <bool Fwd, int R1, int R2, bool AlignedSrc, bool AlignedDst>
 void transform(const double* src, double* dst) {
   constexpr ptrdiff_t n = R1 * R2;

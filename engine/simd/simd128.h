@@ -335,7 +335,7 @@ inline __m128d sign_mask_d() {
   return _mm_load_pd(reinterpret_cast<const double*>(m));
 }
 inline __m128d neg(__m128d v) { return _mm_xor_pd(v, sign_mask_d<true, true>()); }
-inline __m128d swap_parts(__m128d v) { return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x4e)); }
+inline __m128d swap_parts(__m128d v) { return _mm_shuffle_pd(v, v, 1); }
 
 // *p in both lanes. The SSE3 move and the unpack give the same bits; builds
 // choose by speed.

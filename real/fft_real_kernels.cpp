@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/fft_alloc.h"
 #include "engine/fft_dft_ops.h"
@@ -27,13 +28,16 @@ template <class Real>
 struct real_ops;
 template <>
 struct real_ops<float> {
-  template <bool Fwd>
+  template <bool Fwd, bool Pack = false>
   static int32_t pow2(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_s)(src, dst, spec, work);
+    if constexpr (Pack) return BVR_SFX(fft_real_pow2_fwd_pack_s)(src, dst, spec, work);
+    else if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_s)(src, dst, spec, work);
     else return BVR_SFX(fft_real_pow2_bwd_s)(src, dst, spec, work);
   }
+  template <bool Pack>
   static void fwd_post(float* data, int32_t m, const void* table) {
-    BVR_SFX(fft_real_fwd_post_s)(data, m, static_cast<const float*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_fwd_post_pack_s)(data, m, static_cast<const float*>(table));
+    else BVR_SFX(fft_real_fwd_post_s)(data, m, static_cast<const float*>(table));
   }
   static void bwd_pre(const float* src, float* dst, int32_t m, const void* table) {
     BVR_SFX(fft_real_bwd_pre_s)(src, dst, m, static_cast<const float*>(table));
@@ -56,13 +60,16 @@ struct real_ops<float> {
 };
 template <>
 struct real_ops<double> {
-  template <bool Fwd>
+  template <bool Fwd, bool Pack = false>
   static int32_t pow2(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_d)(src, dst, spec, work);
+    if constexpr (Pack) return BVR_SFX(fft_real_pow2_fwd_pack_d)(src, dst, spec, work);
+    else if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_d)(src, dst, spec, work);
     else return BVR_SFX(fft_real_pow2_bwd_d)(src, dst, spec, work);
   }
+  template <bool Pack>
   static void fwd_post(double* data, int32_t m, const void* table) {
-    BVR_SFX(fft_real_fwd_post_d)(data, m, static_cast<const double*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_fwd_post_pack_d)(data, m, static_cast<const double*>(table));
+    else BVR_SFX(fft_real_fwd_post_d)(data, m, static_cast<const double*>(table));
   }
   static void bwd_pre(const double* src, double* dst, int32_t m, const void* table) {
     BVR_SFX(fft_real_bwd_pre_d)(src, dst, m, static_cast<const double*>(table));
@@ -87,16 +94,24 @@ struct real_ops<double> {
 using std::ptrdiff_t;
 
 // ---- Format conversions, in place on dst or from src into dst ----
+// The pairs of the packed layouts differ by a shift of one element, so each
+// conversion is one block move (memmove: src and dst may be one array) and a
+// value or two at the ends.
+
+// count elements from s to d, a no-op when they are one place.
+template <class Real>
+void move_block(const Real* s, Real* d, ptrdiff_t count) {
+  if (s != d && count > 0) std::memmove(d, s, static_cast<std::size_t>(count) * sizeof(Real));
+}
 
 // PERM to PACK: R(n/2) moves from element 1 to the end, the pairs move down.
+// The forward kernels of even n >= 6 store PACK directly; this serves the
+// codelet lengths.
 template <class Real>
 void perm_to_pack(Real* d, ptrdiff_t n) {
   if (n % 2 != 0 || n < 4) return;
   const Real middle = d[1];
-  for (ptrdiff_t i = 1; i <= n - 3; i += 2) {
-    d[i] = d[i + 1];
-    d[i + 1] = d[i + 2];
-  }
+  move_block(d + 2, d + 1, n - 2);
   d[n - 1] = middle;
 }
 
@@ -108,25 +123,21 @@ void perm_to_ccs(Real* d, ptrdiff_t n) {
     d[n] = d[1];
     d[n + 1] = Real(0);
   } else {
-    for (ptrdiff_t i = n; i >= 2; --i) d[i] = d[i - 1];
+    move_block(d + 1, d + 2, n - 1);
   }
   d[1] = Real(0);
 }
 
-// PACK to PERM, from src into dst (one array or apart): the pairs move up,
-// descending so that the move is correct in place.
+// PACK to PERM, from src into dst (one array or apart): the pairs move up.
 template <class Real>
 void pack_to_perm(const Real* s, Real* d, ptrdiff_t n) {
-  d[0] = s[0];
   if (n % 2 != 0) {
-    for (ptrdiff_t i = 1; i < n; ++i) d[i] = s[i];
+    move_block(s, d, n);
     return;
   }
-  const Real middle = s[n - 1];
-  for (ptrdiff_t i = n - 3; i >= 1; i -= 2) {
-    d[i + 2] = s[i + 1];
-    d[i + 1] = s[i];
-  }
+  const Real first = s[0], middle = s[n - 1];
+  move_block(s + 1, d + 2, n - 2);
+  d[0] = first;
   d[1] = middle;
 }
 
@@ -136,14 +147,11 @@ template <class Real>
 void ccs_to_perm(const Real* s, Real* d, ptrdiff_t n) {
   d[0] = s[0];
   if (n % 2 != 0) {
-    for (ptrdiff_t i = 1; i + 1 < n; i += 2) {
-      d[i] = s[i + 1];
-      d[i + 1] = s[i + 2];
-    }
+    move_block(s + 2, d + 1, n - 1);
     return;
   }
   d[1] = s[n];
-  for (ptrdiff_t i = 2; i < n; ++i) d[i] = s[i];
+  move_block(s + 2, d + 2, n - 2);
 }
 
 template <class Real, int32_t Format>
@@ -160,14 +168,15 @@ void to_perm(const Real* s, Real* d, ptrdiff_t n) {
 
 // ---- Transform in PERM order ----
 
-// The forward transform of n >= 5 reals into PERM order in dst.
-template <class Real>
+// The forward transform of n >= 5 reals into PERM order in dst, or (Pack,
+// even n only) into PACK order, placed by the split step.
+template <class Real, bool Pack = false>
 int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spec, void* w) {
   using ops = fft_dft_ops<Real>;
   using rops = real_ops<Real>;
   const int32_t n = spec->length;
   // The power-of-two spec carries its own normalisation.
-  if (spec->pow2_flag != 0) return rops::template pow2<true>(src, dst, spec->pow2_spec, w);
+  if (spec->pow2_flag != 0) return rops::template pow2<true, Pack>(src, dst, spec->pow2_spec, w);
 
   if (n % 2 == 0) {
     // The n reals as m complex values, their m-point transform, the split.
@@ -180,7 +189,7 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
     } else {
       ops::direct(src, dst, m, 1, spec->direct_table, w);
     }
-    rops::fwd_post(dst, m, spec->split_fwd);
+    rops::template fwd_post<Pack>(dst, m, spec->split_fwd);
   } else if (spec->mixed_flag != 0) {
     rops::template mixed<true>(spec, src, dst, w);
   } else if (n > fft_dft_direct_limit_real_odd) {
@@ -259,6 +268,10 @@ int32_t kernel(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spec, voi
   if (area.failed()) return fft_sts_no_memory;
 
   if constexpr (Fwd) {
+    // Even lengths store PACK directly (odd n: PACK is PERM).
+    if constexpr (Format == fft_real_fmt_pack) {
+      if (n % 2 == 0) return forward_perm<Real, true>(src, dst, spec, area.get());
+    }
     const int32_t status = forward_perm(src, dst, spec, area.get());
     // The conversion runs whatever the status.
     from_perm<Real, Format>(dst, n);

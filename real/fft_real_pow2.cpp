@@ -103,21 +103,29 @@ inline void store_four_pairs(float* pa, float* pb, const simd::cx4f& x, const si
   store<false>(pb, swap_values(hi));
 }
 
+template <ptrdiff_t Shift>
 ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return each_four_pairs(m, [&](ptrdiff_t k) {
-    float* pa = data + 2 * k;
-    float* pb = data + 2 * (m - k - 3);
+  struct values {
     cx4f a, b;
-    load_four_pairs(pa, pb, &a, &b);
-    __m128 wa, wb;
-    group_entries(table, k, &wa, &wb);
-    const __m128 s = add(a.im, b.im);
-    const __m128 d = sub(a.re, b.re);
-    const __m128 dre = add(mul(wa, s), mul(wb, d));
-    const __m128 dim = sub(mul(wb, s), mul(wa, d));
-    store_four_pairs(pa, pb, {add(b.re, dre), sub(dim, b.im)}, {sub(a.re, dre), sub(dim, a.im)});
-  });
+  };
+  return real_split::each_step_loaded_ahead<4>(
+      m,
+      [&](ptrdiff_t k) {
+        values z;
+        load_four_pairs(data + 2 * k, data + 2 * (m - k - 3), &z.a, &z.b);
+        return z;
+      },
+      [&](ptrdiff_t k, const values& z) {
+        __m128 wa, wb;
+        group_entries(table, k, &wa, &wb);
+        const __m128 s = add(z.a.im, z.b.im);
+        const __m128 d = sub(z.a.re, z.b.re);
+        const __m128 dre = add(mul(wa, s), mul(wb, d));
+        const __m128 dim = sub(mul(wb, s), mul(wa, d));
+        store_four_pairs(data + 2 * k - Shift, data + 2 * (m - k - 3) - Shift, {add(z.b.re, dre), sub(dim, z.b.im)},
+                         {sub(z.a.re, dre), sub(dim, z.a.im)});
+      });
 }
 
 ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
@@ -138,15 +146,17 @@ ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const floa
 }
 #endif  // BVR_SIMD_SINGLE
 
-template <class Real>
+// The forward post step from Z(0) on, results placed by Shift (see
+// fft_real_split_pair.h).
+template <ptrdiff_t Shift, class Real>
 void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) k = fwd_pairs_packed(data, m, table);
-  for (; k < m / 2; ++k) {
-    const entry<Real> w = table_entry(table, k);
-    real_split::fwd_pair(data + 2 * k, data + 2 * (m - k), w.first, w.second);
-  }
-  data[m + 1] = -data[m + 1];
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? (sizeof(Real) == 4 ? 4 : 2) : 1;
+  real_split::fwd_post_placed<Shift, lanes>(
+      data, m,
+      [&] {
+        if constexpr (packed_steps<Real>) fwd_pairs_packed<Shift>(data, m, table);
+      },
+      [&](ptrdiff_t k) { return table_entry(table, k); });
 }
 
 template <class Real>
@@ -168,7 +178,8 @@ void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
 template <class Real>
 inline constexpr int32_t real_tag = sizeof(Real) == 4 ? fft_tag_pow2_s : fft_tag_pow2_d;
 
-template <class Real, bool Fwd>
+// Shift 1 (forward only) leaves the result in PACK order instead of PERM.
+template <class Real, bool Fwd, ptrdiff_t Shift = 0>
 int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* work) {
   if (handle == nullptr) return fft_sts_null_ptr;
   const auto* spec = reinterpret_cast<const pow2::spec_t<Real>*>(handle);
@@ -181,6 +192,13 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
                        fft_real_rows_of<Real>::pow2)[Fwd ? fft_real_fwd : fft_real_bwd];
     if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) row.scaled[order](src, dst, spec->scale);
     else row.plain[order](src, dst);
+    const ptrdiff_t n = ptrdiff_t{1} << order;
+    if (Shift != 0 && n >= 4) {
+      // At most 8 values: R(n/2) moves from element 1 to the end.
+      const Real r_half = dst[1];
+      for (ptrdiff_t i = 1; i + 1 < n; ++i) dst[i] = dst[i + 1];
+      dst[n - 1] = r_half;
+    }
     return fft_sts_ok;
   }
 
@@ -191,10 +209,7 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
   if constexpr (Fwd) {
     const int32_t status = pow2::transform<Real, true>(spec, src, dst, r, area.get());
     if (status != fft_sts_ok) return status;
-    const Real zr = dst[0], zi = dst[1];
-    dst[0] = zr + zi;
-    dst[1] = zr - zi;
-    fwd_post(dst, m, static_cast<const Real*>(spec->split_fwd));
+    fwd_post<Shift>(dst, m, static_cast<const Real*>(spec->split_fwd));
   } else {
     const Real r0 = src[0], rm = src[1];
     dst[0] = r0 + rm;
@@ -217,12 +232,20 @@ int32_t BVR_SFX(fft_real_pow2_bwd_d)(const double* src, double* dst, const fft_p
 int32_t BVR_SFX(fft_real_pow2_fwd_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
   return drive<float, true>(src, dst, spec, work);
 }
+int32_t BVR_SFX(fft_real_pow2_fwd_pack_d)(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<double, true, 1>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_real_pow2_fwd_pack_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<float, true, 1>(src, dst, spec, work);
+}
 int32_t BVR_SFX(fft_real_pow2_bwd_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
   return drive<float, false>(src, dst, spec, work);
 }
 
-void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* table) { fwd_post(data, m, table); }
-void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post(data, m, table); }
+void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* table) {
+  fwd_post<0>(data, m, table);
+}
+void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post<0>(data, m, table); }
 void BVR_SFX(fft_real_pow2_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
   bwd_pre(src, dst, m, table);
 }

@@ -41,13 +41,7 @@ inline entry<Real> split_entry(const Real* table, ptrdiff_t k) {
 }
 
 // ---------------------------------------------------------------------------
-// One pair (k, m - k), scalar.
-
-template <class Real>
-inline void fwd_pair(Real* data, ptrdiff_t k, ptrdiff_t m, const Real* table) {
-  const entry<Real> w = split_entry(table, k);
-  real_split::fwd_pair(data + 2 * k, data + 2 * (m - k), w.first, w.second);
-}
+// One backward pair (k, m - k), scalar.
 
 template <class Real>
 inline void bwd_pair(const Real* src, Real* dst, ptrdiff_t k, ptrdiff_t m, const Real* table) {
@@ -76,21 +70,27 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 #endif
 }
 
+template <ptrdiff_t Shift>
 [[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return real_split::each_two_pairs(m, [&](ptrdiff_t k) {
-    float* pa = data + 2 * k;
-    float* pb = data + 2 * (m - k - 1);
-    const __m128 a = load<false>(pa);                // Z(k), Z(k+1)
-    const __m128 b = swap_values(load<false>(pb));  // Z(m-k), Z(m-k-1)
-    __m128 wa, wb;
-    spread_entries(table, k, &wa, &wb);
-    // q = (ar - br, ai + bi); D = (B - iA) q.
-    const __m128 q = re_im_from(sub(a, b), add(a, b));
-    const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
-    store<false>(pa, add(dv, conj(b)));
-    store<false>(pb, swap_values(sub(conj(a), conj(dv))));
-  });
+  struct values {
+    __m128 a, b;
+  };
+  return real_split::each_step_loaded_ahead<2>(
+      m,
+      [&](ptrdiff_t k) {
+        // Z(k), Z(k+1) and Z(m-k), Z(m-k-1).
+        return values{load<false>(data + 2 * k), swap_values(load<false>(data + 2 * (m - k - 1)))};
+      },
+      [&](ptrdiff_t k, const values& z) {
+        __m128 wa, wb;
+        spread_entries(table, k, &wa, &wb);
+        // q = (ar - br, ai + bi); D = (B - iA) q.
+        const __m128 q = re_im_from(sub(z.a, z.b), add(z.a, z.b));
+        const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
+        store<false>(data + 2 * k - Shift, add(dv, conj(z.b)));
+        store<false>(data + 2 * (m - k - 1) - Shift, swap_values(sub(conj(z.a), conj(dv))));
+      });
 }
 
 [[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
@@ -112,15 +112,15 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 
 // ---------------------------------------------------------------------------
 
-template <class Real>
+template <ptrdiff_t Shift, class Real>
 void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
-  const Real zr = data[0], zi = data[1];
-  data[0] = zr + zi;
-  data[1] = zr - zi;
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) k = fwd_pairs_packed(data, m, table);
-  for (; k < m - k; ++k) fwd_pair(data, k, m, table);
-  if (m % 2 == 0) data[m + 1] = -data[m + 1];
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? 2 : 1;
+  real_split::fwd_post_placed<Shift, lanes>(
+      data, m,
+      [&] {
+        if constexpr (packed_steps<Real>) fwd_pairs_packed<Shift>(data, m, table);
+      },
+      [&](ptrdiff_t k) { return split_entry(table, k); });
 }
 
 template <class Real>
@@ -145,8 +145,12 @@ void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
 
 }  // namespace
 
-void BVR_SFX(fft_real_fwd_post_d)(double* data, int32_t m, const double* table) { fwd_post(data, m, table); }
-void BVR_SFX(fft_real_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post(data, m, table); }
+void BVR_SFX(fft_real_fwd_post_d)(double* data, int32_t m, const double* table) { fwd_post<0>(data, m, table); }
+void BVR_SFX(fft_real_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post<0>(data, m, table); }
+void BVR_SFX(fft_real_fwd_post_pack_d)(double* data, int32_t m, const double* table) {
+  fwd_post<1>(data, m, table);
+}
+void BVR_SFX(fft_real_fwd_post_pack_s)(float* data, int32_t m, const float* table) { fwd_post<1>(data, m, table); }
 void BVR_SFX(fft_real_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
   bwd_pre(src, dst, m, table);
 }

@@ -11,6 +11,13 @@
 // Both read their four values before writing, so pa may equal qa.
 // The packed double forms below do the same operations two pairs at a time.
 //
+// Placement of the forward results: Shift 0 leaves X(k) where Z(k) was (the
+// PERM order), Shift 1 stores it one element lower (the PACK order, X(k) at
+// 2k - 1). A shifted store of the pair k reaches the imaginary part of
+// Z(m-k-1), a value of the next pair: the steps go up in k, each reads its
+// values before the previous one stores (loads ahead), and the scalar pairs
+// hand that one value on (the carry).
+//
 // Per-build header: included only by the builds' own sources; the code lands
 // in the including build's namespace.
 #pragma once
@@ -24,17 +31,26 @@
 BVR_BEGIN
 namespace real_split {
 
-template <class Real>
-inline void fwd_pair(Real* pa, Real* pb, Real a_w, Real b_w) {
-  const Real ar = pa[0], ai = pa[1], br = pb[0], bi = pb[1];
+// The forward pair with its results Shift elements below pa and pb; bi is
+// the imaginary part of Z(m-k) as it was before any store. Returns the value
+// at pb - 1 as it was before this pair's stores: the next pair's bi.
+template <ptrdiff_t Shift, class Real>
+inline Real fwd_pair_placed(Real* pa, Real* pb, Real bi, Real a_w, Real b_w) {
+  const Real ar = pa[0], ai = pa[1], br = pb[0], next_bi = pb[-1];
   const Real s = ai + bi;
   const Real d = ar - br;
   const Real dre = a_w * s + b_w * d;
   const Real dim = b_w * s - a_w * d;
-  pa[0] = br + dre;
-  pa[1] = dim - bi;
-  pb[0] = ar - dre;
-  pb[1] = dim - ai;
+  pa[-Shift] = br + dre;
+  pa[1 - Shift] = dim - bi;
+  pb[-Shift] = ar - dre;
+  pb[1 - Shift] = dim - ai;
+  return next_bi;
+}
+
+template <class Real>
+inline void fwd_pair(Real* pa, Real* pb, Real a_w, Real b_w) {
+  fwd_pair_placed<0>(pa, pb, pb[1], a_w, b_w);
 }
 
 template <class Real>
@@ -69,6 +85,60 @@ inline ptrdiff_t each_two_pairs(ptrdiff_t m, Step step) {
   return k;
 }
 
+// Steps of Lanes pairs for k = 1, 1 + Lanes, ... while the pairs k .. k +
+// Lanes - 1 are all whole (k + Lanes - 1 < m - k - Lanes + 1): v = load(k)
+// reads a step's values, store(k, v) computes and stores its results, and
+// each step loads before the previous one stores. Returns the first k left
+// undone, which first_left gives beforehand.
+template <ptrdiff_t Lanes>
+inline bool steps_whole(ptrdiff_t m, ptrdiff_t k) {
+  return 2 * k + 2 * Lanes - 2 < m;
+}
+template <ptrdiff_t Lanes>
+inline ptrdiff_t first_left(ptrdiff_t m) {
+  return 1 + Lanes * ((m - 1) / (2 * Lanes));
+}
+template <ptrdiff_t Lanes, class Load, class Store>
+inline ptrdiff_t each_step_loaded_ahead(ptrdiff_t m, Load load, Store store) {
+  ptrdiff_t k = 1;
+  if (!steps_whole<Lanes>(m, k)) return k;
+  auto v = load(k);
+  for (; steps_whole<Lanes>(m, k + Lanes); k += Lanes) {
+    const auto next = load(k + Lanes);
+    store(k, v);
+    v = next;
+  }
+  store(k, v);
+  return k + Lanes;
+}
+
+// The whole forward post step on Z in data, results placed by Shift:
+// R(0) = Zr(0) + Zi(0) at element 0 and R(m) = Zr(0) - Zi(0) at element 1
+// (Shift 0) or 2m - 1 (Shift 1), then the pairs, then for even m the middle
+// value conj Z(m/2). packed() runs the packed steps of Lanes pairs (from k =
+// 1, loading ahead); entry(k) gives the table entry of a scalar pair.
+template <ptrdiff_t Shift, ptrdiff_t Lanes, class Real, class Packed, class Entry>
+inline void fwd_post_placed(Real* data, ptrdiff_t m, Packed packed, Entry entry) {
+  const Real zr = data[0], zi = data[1];
+  const Real r_m = zr - zi;
+  data[0] = zr + zi;
+  if constexpr (Shift == 0) data[1] = r_m;
+  const ptrdiff_t k_left = Lanes > 1 ? first_left<Lanes>(m) : 1;
+  // Zi(m - k_left), before the last packed step's shifted store reaches it.
+  Real carry = data[2 * (m - k_left) + 1];
+  if constexpr (Lanes > 1) packed();
+  for (ptrdiff_t k = k_left; k < m - k; ++k) {
+    const auto w = entry(k);
+    carry = fwd_pair_placed<Shift>(data + 2 * k, data + 2 * (m - k), carry, w.first, w.second);
+  }
+  if (m % 2 == 0) {
+    // carry is Zi(m/2) here.
+    data[m - Shift] = data[m];
+    data[m + 1 - Shift] = -carry;
+  }
+  if constexpr (Shift != 0) data[2 * m - 1] = r_m;
+}
+
 #if BVR_SIMD_DOUBLE
 // Values k, k+1 at pa and m-k-1, m-k at pb, split into parts (lane 0 the
 // pair k, lane 1 the pair k + 1).
@@ -89,20 +159,21 @@ inline void store_two_pairs(double* pa, double* pb, __m128d xr, __m128d xi, __m1
   simd::store<false>(pb, _mm_unpackhi_pd(yr, yi));
 }
 
+template <ptrdiff_t Shift>
 inline ptrdiff_t fwd_pairs_packed(double* data, ptrdiff_t m, const double* table) {
   using namespace simd;
-  return each_two_pairs(m, [&](ptrdiff_t k) {
-    double* pa = data + 2 * k;
-    double* pb = data + 2 * (m - k - 1);
-    const two_pairs_d z = load_two_pairs(pa, pb);
-    const double* t = table + 2 * (k - 1);
-    const __m128d a = load<false>(t), b = load<false>(t + 2);
-    const __m128d s = add(z.ai, z.bi);
-    const __m128d d = sub(z.ar, z.br);
-    const __m128d dre = add(mul(a, s), mul(b, d));
-    const __m128d dim = sub(mul(b, s), mul(a, d));
-    store_two_pairs(pa, pb, add(z.br, dre), sub(dim, z.bi), sub(z.ar, dre), sub(dim, z.ai));
-  });
+  return each_step_loaded_ahead<2>(
+      m, [&](ptrdiff_t k) { return load_two_pairs(data + 2 * k, data + 2 * (m - k - 1)); },
+      [&](ptrdiff_t k, const two_pairs_d& z) {
+        const double* t = table + 2 * (k - 1);
+        const __m128d a = load<false>(t), b = load<false>(t + 2);
+        const __m128d s = add(z.ai, z.bi);
+        const __m128d d = sub(z.ar, z.br);
+        const __m128d dre = add(mul(a, s), mul(b, d));
+        const __m128d dim = sub(mul(b, s), mul(a, d));
+        store_two_pairs(data + 2 * k - Shift, data + 2 * (m - k - 1) - Shift, add(z.br, dre), sub(dim, z.bi),
+                        sub(z.ar, dre), sub(dim, z.ai));
+      });
 }
 
 inline ptrdiff_t bwd_pairs_packed(const double* src, double* dst, ptrdiff_t m, const double* table) {

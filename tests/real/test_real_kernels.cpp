@@ -216,11 +216,13 @@ std::vector<Real> perm_in_format(const std::vector<Real>& p, int fmt, int n) {
 
 // Every road, both directions, in place and out of place: the PACK and CCS
 // results are the PERM results moved, bit for bit (the forward PACK kernels
-// store in place of a conversion sweep).
+// store in place of a conversion sweep). Lengths: codelets, odd direct and
+// Bluestein, even split with odd and even halves over each half road, and
+// the power-of-two driver with and without whole packed steps.
 template <class Real>
 void check_formats_move_perm_values() {
   for (int b = 0; b <= top_build(); ++b) {
-    for (const int n : kLengths) {
+    for (const int n : {2, 3, 4, 5, 6, 8, 10, 16, 64, 100, 181, 298, 302}) {
       owned_spec<Real> spec(api<Real>::kind(), b, n);
       ASSERT_EQ(spec.status(), 0) << n;
       const real_case& ref = reference(n);

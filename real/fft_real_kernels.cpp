@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/fft_alloc.h"
 #include "engine/fft_dft_ops.h"
@@ -14,6 +13,7 @@
 #include "real/fft_real_bluestein.h"
 #include "real/fft_real_codelets.h"
 #include "real/fft_real_direct.h"
+#include "real/fft_real_formats.h"
 #include "real/fft_real_mixed.h"
 #include "real/fft_real_pow2.h"
 #include "real/fft_real_split.h"
@@ -28,10 +28,11 @@ template <class Real>
 struct real_ops;
 template <>
 struct real_ops<float> {
-  template <bool Fwd, bool Pack = false>
+  template <bool Fwd, bool Pack>
   static int32_t pow2(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Pack) return BVR_SFX(fft_real_pow2_fwd_pack_s)(src, dst, spec, work);
+    if constexpr (Fwd && Pack) return BVR_SFX(fft_real_pow2_fwd_pack_s)(src, dst, spec, work);
     else if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_s)(src, dst, spec, work);
+    else if constexpr (Pack) return BVR_SFX(fft_real_pow2_bwd_pack_s)(src, dst, spec, work);
     else return BVR_SFX(fft_real_pow2_bwd_s)(src, dst, spec, work);
   }
   template <bool Pack>
@@ -39,8 +40,10 @@ struct real_ops<float> {
     if constexpr (Pack) BVR_SFX(fft_real_fwd_post_pack_s)(data, m, static_cast<const float*>(table));
     else BVR_SFX(fft_real_fwd_post_s)(data, m, static_cast<const float*>(table));
   }
+  template <bool Pack>
   static void bwd_pre(const float* src, float* dst, int32_t m, const void* table) {
-    BVR_SFX(fft_real_bwd_pre_s)(src, dst, m, static_cast<const float*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_bwd_pre_pack_s)(src, dst, m, static_cast<const float*>(table));
+    else BVR_SFX(fft_real_bwd_pre_s)(src, dst, m, static_cast<const float*>(table));
   }
   template <bool Fwd>
   static void direct(const float* src, float* dst, int32_t n, const fft_direct_table* table, void* work) {
@@ -60,10 +63,11 @@ struct real_ops<float> {
 };
 template <>
 struct real_ops<double> {
-  template <bool Fwd, bool Pack = false>
+  template <bool Fwd, bool Pack>
   static int32_t pow2(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Pack) return BVR_SFX(fft_real_pow2_fwd_pack_d)(src, dst, spec, work);
+    if constexpr (Fwd && Pack) return BVR_SFX(fft_real_pow2_fwd_pack_d)(src, dst, spec, work);
     else if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_d)(src, dst, spec, work);
+    else if constexpr (Pack) return BVR_SFX(fft_real_pow2_bwd_pack_d)(src, dst, spec, work);
     else return BVR_SFX(fft_real_pow2_bwd_d)(src, dst, spec, work);
   }
   template <bool Pack>
@@ -71,8 +75,10 @@ struct real_ops<double> {
     if constexpr (Pack) BVR_SFX(fft_real_fwd_post_pack_d)(data, m, static_cast<const double*>(table));
     else BVR_SFX(fft_real_fwd_post_d)(data, m, static_cast<const double*>(table));
   }
+  template <bool Pack>
   static void bwd_pre(const double* src, double* dst, int32_t m, const void* table) {
-    BVR_SFX(fft_real_bwd_pre_d)(src, dst, m, static_cast<const double*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_bwd_pre_pack_d)(src, dst, m, static_cast<const double*>(table));
+    else BVR_SFX(fft_real_bwd_pre_d)(src, dst, m, static_cast<const double*>(table));
   }
   template <bool Fwd>
   static void direct(const double* src, double* dst, int32_t n, const fft_direct_table* table, void* work) {
@@ -93,83 +99,24 @@ struct real_ops<double> {
 
 using std::ptrdiff_t;
 
-// ---- Format conversions, in place on dst or from src into dst ----
-// The pairs of the packed layouts differ by a shift of one element, so each
-// conversion is one block move (memmove: src and dst may be one array) and a
-// value or two at the ends.
-
-// count elements from s to d, a no-op when they are one place.
-template <class Real>
-void move_block(const Real* s, Real* d, ptrdiff_t count) {
-  if (s != d && count > 0) std::memmove(d, s, static_cast<std::size_t>(count) * sizeof(Real));
-}
-
-// PERM to PACK: R(n/2) moves from element 1 to the end, the pairs move down.
-// The forward kernels of even n >= 6 store PACK directly; this serves the
-// codelet lengths.
-template <class Real>
-void perm_to_pack(Real* d, ptrdiff_t n) {
-  if (n % 2 != 0 || n < 4) return;
-  const Real middle = d[1];
-  move_block(d + 2, d + 1, n - 2);
-  d[n - 1] = middle;
-}
-
-// PERM to CCS: the zero imaginary parts of X(0) and (even n) X(n/2) take
-// their places.
-template <class Real>
-void perm_to_ccs(Real* d, ptrdiff_t n) {
-  if (n % 2 == 0) {
-    d[n] = d[1];
-    d[n + 1] = Real(0);
-  } else {
-    move_block(d + 1, d + 2, n - 1);
-  }
-  d[1] = Real(0);
-}
-
-// PACK to PERM, from src into dst (one array or apart): the pairs move up.
-template <class Real>
-void pack_to_perm(const Real* s, Real* d, ptrdiff_t n) {
-  if (n % 2 != 0) {
-    move_block(s, d, n);
-    return;
-  }
-  const Real first = s[0], middle = s[n - 1];
-  move_block(s + 1, d + 2, n - 2);
-  d[0] = first;
-  d[1] = middle;
-}
-
-// CCS to PERM, from src into dst: elements 1 and (even n) n+1 of src are
-// never read.
-template <class Real>
-void ccs_to_perm(const Real* s, Real* d, ptrdiff_t n) {
-  d[0] = s[0];
-  if (n % 2 != 0) {
-    move_block(s + 2, d + 1, n - 1);
-    return;
-  }
-  d[1] = s[n];
-  move_block(s + 2, d + 2, n - 2);
-}
+// ---- Format conversions (real/fft_real_formats.h) ----
 
 template <class Real, int32_t Format>
 void from_perm(Real* d, ptrdiff_t n) {
-  if constexpr (Format == fft_real_fmt_pack) perm_to_pack(d, n);
-  else if constexpr (Format == fft_real_fmt_ccs) perm_to_ccs(d, n);
+  if constexpr (Format == fft_real_fmt_pack) real_formats::perm_to_pack(d, n);
+  else if constexpr (Format == fft_real_fmt_ccs) real_formats::perm_to_ccs(d, n);
 }
 
 template <class Real, int32_t Format>
 void to_perm(const Real* s, Real* d, ptrdiff_t n) {
-  if constexpr (Format == fft_real_fmt_pack) pack_to_perm(s, d, n);
-  else if constexpr (Format == fft_real_fmt_ccs) ccs_to_perm(s, d, n);
+  if constexpr (Format == fft_real_fmt_pack) real_formats::pack_to_perm(s, d, n);
+  else if constexpr (Format == fft_real_fmt_ccs) real_formats::ccs_to_perm(s, d, n);
 }
 
 // ---- Transform in PERM order ----
 
-// The forward transform of n >= 5 reals into PERM order in dst, or (Pack,
-// even n only) into PACK order, placed by the split step.
+// The forward transform of n >= 5 reals into PERM order in dst, or (Pack)
+// into PACK order, placed by the split step (odd n: PACK is PERM).
 template <class Real, bool Pack = false>
 int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spec, void* w) {
   using ops = fft_dft_ops<Real>;
@@ -204,17 +151,18 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
 }
 
 // The backward transform of n >= 5 values from PERM order in `in` into dst
-// (in is src or dst).
-template <class Real>
+// (in is src or dst), or (Pack) from PACK order, read by the split step (odd
+// n: PACK is PERM).
+template <class Real, bool Pack = false>
 int32_t backward_perm(const Real* in, Real* dst, const fft_dft_spec_t<Real>* spec, void* w) {
   using ops = fft_dft_ops<Real>;
   using rops = real_ops<Real>;
   const int32_t n = spec->length;
-  if (spec->pow2_flag != 0) return rops::template pow2<false>(in, dst, spec->pow2_spec, w);
+  if (spec->pow2_flag != 0) return rops::template pow2<false, Pack>(in, dst, spec->pow2_spec, w);
 
   if (n % 2 == 0) {
     const int32_t m = n / 2;
-    rops::bwd_pre(in, dst, m, spec->split_bwd);
+    rops::template bwd_pre<Pack>(in, dst, m, spec->split_bwd);
     if (spec->mixed_flag != 0) {
       ops::template mixed<false>(spec, dst, dst, w);
     } else if (m > fft_dft_direct_limit) {
@@ -268,15 +216,15 @@ int32_t kernel(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spec, voi
   if (area.failed()) return fft_sts_no_memory;
 
   if constexpr (Fwd) {
-    // Even lengths store PACK directly (odd n: PACK is PERM).
-    if constexpr (Format == fft_real_fmt_pack) {
-      if (n % 2 == 0) return forward_perm<Real, true>(src, dst, spec, area.get());
-    }
+    // PACK is stored in place (by the split steps).
+    if constexpr (Format == fft_real_fmt_pack) return forward_perm<Real, true>(src, dst, spec, area.get());
     const int32_t status = forward_perm(src, dst, spec, area.get());
     // The conversion runs whatever the status.
     from_perm<Real, Format>(dst, n);
     return status;
   } else {
+    // PACK is read where it is (the split steps read it).
+    if constexpr (Format == fft_real_fmt_pack) return backward_perm<Real, true>(src, dst, spec, area.get());
     const Real* in = src;
     if constexpr (Format != fft_real_fmt_perm) {
       to_perm<Real, Format>(src, dst, n);

@@ -9,6 +9,7 @@
 #include "engine/pow2/pow2_kernels.h"
 #include "engine/simd/simd128.h"
 #include "real/fft_real_codelets.h"
+#include "real/fft_real_formats.h"
 #include "real/fft_real_split_pair.h"
 #include "services/bvr_build.h"
 
@@ -60,15 +61,6 @@ using real_split::fwd_pairs_packed;
 #endif
 
 #if BVR_SIMD_SINGLE
-// step(k) for k = 1, 5, 9, ... while the pairs k .. k + 3 are all whole
-// (k + 3 < m - k - 3); returns the first k left undone.
-template <class Step>
-inline ptrdiff_t each_four_pairs(ptrdiff_t m, Step step) {
-  ptrdiff_t k = 1;
-  for (; 2 * k + 6 < m; k += 4) step(k);
-  return k;
-}
-
 // The table group of k: first fields and second fields in lanes k .. k + 3
 // (the exchanged-lane form brought back to natural order).
 inline void group_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
@@ -128,21 +120,30 @@ ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
       });
 }
 
+template <ptrdiff_t Shift>
 ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return each_four_pairs(m, [&](ptrdiff_t k) {
+  struct values {
     cx4f a, b;
-    load_four_pairs(src + 2 * k, src + 2 * (m - k - 3), &a, &b);
-    __m128 wu, wv;
-    group_entries(table, k, &wu, &wv);
-    const __m128 d = sub(a.re, b.re);
-    const __m128 s = add(a.im, b.im);
-    const __m128 g = sub(mul(wv, d), mul(wu, s));
-    const __m128 h = add(mul(wu, d), mul(wv, s));
-    const __m128 c = add(a.re, b.re);
-    const __m128 e = sub(a.im, b.im);
-    store_four_pairs(dst + 2 * k, dst + 2 * (m - k - 3), {add(c, g), add(e, h)}, {sub(c, g), sub(h, e)});
-  });
+  };
+  return real_split::each_step_loaded_ahead<4>(
+      m,
+      [&](ptrdiff_t k) {
+        values x;
+        load_four_pairs(src + 2 * k - Shift, src + 2 * (m - k - 3) - Shift, &x.a, &x.b);
+        return x;
+      },
+      [&](ptrdiff_t k, const values& x) {
+        __m128 wu, wv;
+        group_entries(table, k, &wu, &wv);
+        const __m128 d = sub(x.a.re, x.b.re);
+        const __m128 s = add(x.a.im, x.b.im);
+        const __m128 g = sub(mul(wv, d), mul(wu, s));
+        const __m128 h = add(mul(wu, d), mul(wv, s));
+        const __m128 c = add(x.a.re, x.b.re);
+        const __m128 e = sub(x.a.im, x.b.im);
+        store_four_pairs(dst + 2 * k, dst + 2 * (m - k - 3), {add(c, g), add(e, h)}, {sub(c, g), sub(h, e)});
+      });
 }
 #endif  // BVR_SIMD_SINGLE
 
@@ -159,17 +160,17 @@ void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
       [&](ptrdiff_t k) { return table_entry(table, k); });
 }
 
-template <class Real>
+// The backward pre step into Y(0 .. m-1), the spectrum read in the order of
+// Shift.
+template <ptrdiff_t Shift, class Real>
 void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
-  const Real mid_re = src[m], mid_im = src[m + 1];
-  dst[m] = Real(2) * mid_re;
-  dst[m + 1] = Real(-2) * mid_im;
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) k = bwd_pairs_packed(src, dst, m, table);
-  for (; k < m / 2; ++k) {
-    const entry<Real> w = table_entry(table, k);
-    real_split::bwd_pair(src + 2 * k, src + 2 * (m - k), dst + 2 * k, dst + 2 * (m - k), w.first, w.second);
-  }
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? (sizeof(Real) == 4 ? 4 : 2) : 1;
+  real_split::bwd_pre_placed<Shift, lanes>(
+      src, dst, m,
+      [&] {
+        if constexpr (packed_steps<Real>) bwd_pairs_packed<Shift>(src, dst, m, table);
+      },
+      [&](ptrdiff_t k) { return table_entry(table, k); });
 }
 
 // ---------------------------------------------------------------------------
@@ -178,7 +179,8 @@ void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
 template <class Real>
 inline constexpr int32_t real_tag = sizeof(Real) == 4 ? fft_tag_pow2_s : fft_tag_pow2_d;
 
-// Shift 1 (forward only) leaves the result in PACK order instead of PERM.
+// Shift 1 takes the spectrum in PACK order instead of PERM: the forward
+// result, the backward input.
 template <class Real, bool Fwd, ptrdiff_t Shift = 0>
 int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* work) {
   if (handle == nullptr) return fft_sts_null_ptr;
@@ -190,15 +192,16 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
   if (order <= 3) {
     const auto& row = (fft_real_pow2_codelet_table[traits::real_codelet_slot].*
                        fft_real_rows_of<Real>::pow2)[Fwd ? fft_real_fwd : fft_real_bwd];
-    if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) row.scaled[order](src, dst, spec->scale);
-    else row.plain[order](src, dst);
+    // The codelets work in PERM order (in place too); at most 8 values move.
     const ptrdiff_t n = ptrdiff_t{1} << order;
-    if (Shift != 0 && n >= 4) {
-      // At most 8 values: R(n/2) moves from element 1 to the end.
-      const Real r_half = dst[1];
-      for (ptrdiff_t i = 1; i + 1 < n; ++i) dst[i] = dst[i + 1];
-      dst[n - 1] = r_half;
+    const Real* in = src;
+    if constexpr (!Fwd && Shift != 0) {
+      real_formats::pack_to_perm(src, dst, n);
+      in = dst;
     }
+    if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) row.scaled[order](in, dst, spec->scale);
+    else row.plain[order](in, dst);
+    if constexpr (Fwd && Shift != 0) real_formats::perm_to_pack(dst, n);
     return fft_sts_ok;
   }
 
@@ -211,10 +214,7 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
     if (status != fft_sts_ok) return status;
     fwd_post<Shift>(dst, m, static_cast<const Real*>(spec->split_fwd));
   } else {
-    const Real r0 = src[0], rm = src[1];
-    dst[0] = r0 + rm;
-    dst[1] = r0 - rm;
-    bwd_pre(src, dst, m, static_cast<const Real*>(spec->split_bwd));
+    bwd_pre<Shift>(src, dst, m, static_cast<const Real*>(spec->split_bwd));
     const int32_t status = pow2::transform<Real, false>(spec, dst, dst, r, area.get());
     if (status != fft_sts_ok) return status;
   }
@@ -238,6 +238,12 @@ int32_t BVR_SFX(fft_real_pow2_fwd_pack_d)(const double* src, double* dst, const 
 int32_t BVR_SFX(fft_real_pow2_fwd_pack_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
   return drive<float, true, 1>(src, dst, spec, work);
 }
+int32_t BVR_SFX(fft_real_pow2_bwd_pack_d)(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<double, false, 1>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_real_pow2_bwd_pack_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<float, false, 1>(src, dst, spec, work);
+}
 int32_t BVR_SFX(fft_real_pow2_bwd_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
   return drive<float, false>(src, dst, spec, work);
 }
@@ -247,10 +253,10 @@ void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* ta
 }
 void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post<0>(data, m, table); }
 void BVR_SFX(fft_real_pow2_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
 }
 void BVR_SFX(fft_real_pow2_bwd_pre_s)(const float* src, float* dst, int32_t m, const float* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
 }
 
 BVR_END

@@ -41,15 +41,6 @@ inline entry<Real> split_entry(const Real* table, ptrdiff_t k) {
 }
 
 // ---------------------------------------------------------------------------
-// One backward pair (k, m - k), scalar.
-
-template <class Real>
-inline void bwd_pair(const Real* src, Real* dst, ptrdiff_t k, ptrdiff_t m, const Real* table) {
-  const entry<Real> w = split_entry(table, k);
-  real_split::bwd_pair(src + 2 * k, src + 2 * (m - k), dst + 2 * k, dst + 2 * (m - k), w.first, w.second);
-}
-
-// ---------------------------------------------------------------------------
 
 #if BVR_SIMD_DOUBLE
 using real_split::bwd_pairs_packed;
@@ -93,20 +84,28 @@ template <ptrdiff_t Shift>
       });
 }
 
+template <ptrdiff_t Shift>
 [[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return real_split::each_two_pairs(m, [&](ptrdiff_t k) {
-    const __m128 a = load<false>(src + 2 * k);
-    const __m128 b = swap_values(load<false>(src + 2 * (m - k - 1)));
-    __m128 wu, wv;
-    spread_entries(table, k, &wu, &wv);
-    // q = (ar - br, ai + bi); (g, h) = (V + iU) q; c = a + conj b.
-    const __m128 q = re_im_from(sub(a, b), add(a, b));
-    const __m128 gh = twiddle<true>(cx2f{q}, wv, wu).v;
-    const __m128 c = add(a, conj(b));
-    store<false>(dst + 2 * k, add(c, gh));
-    store<false>(dst + 2 * (m - k - 1), swap_values(sub(conj(c), conj(gh))));
-  });
+  struct values {
+    __m128 a, b;
+  };
+  return real_split::each_step_loaded_ahead<2>(
+      m,
+      [&](ptrdiff_t k) {
+        // X(k), X(k+1) and X(m-k), X(m-k-1).
+        return values{load<false>(src + 2 * k - Shift), swap_values(load<false>(src + 2 * (m - k - 1) - Shift))};
+      },
+      [&](ptrdiff_t k, const values& x) {
+        __m128 wu, wv;
+        spread_entries(table, k, &wu, &wv);
+        // q = (ar - br, ai + bi); (g, h) = (V + iU) q; c = a + conj b.
+        const __m128 q = re_im_from(sub(x.a, x.b), add(x.a, x.b));
+        const __m128 gh = twiddle<true>(cx2f{q}, wv, wu).v;
+        const __m128 c = add(x.a, conj(x.b));
+        store<false>(dst + 2 * k, add(c, gh));
+        store<false>(dst + 2 * (m - k - 1), swap_values(sub(conj(c), conj(gh))));
+      });
 }
 #endif  // BVR_SIMD_SINGLE
 
@@ -123,24 +122,15 @@ void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
       [&](ptrdiff_t k) { return split_entry(table, k); });
 }
 
-template <class Real>
+template <ptrdiff_t Shift, class Real>
 void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
-  const Real r0 = src[0], rm = src[1];
-  dst[0] = r0 + rm;
-  dst[1] = r0 - rm;
-  auto middle = [&] {
-    if (m % 2 != 0) return;
-    const Real re = src[m], im = src[m + 1];
-    dst[m] = Real(2) * re;
-    dst[m + 1] = Real(-2) * im;
-  };
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) {
-    middle();
-    k = bwd_pairs_packed(src, dst, m, table);
-  }
-  for (; k < m - k; ++k) bwd_pair(src, dst, k, m, table);
-  if constexpr (!packed_steps<Real>) middle();
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? 2 : 1;
+  real_split::bwd_pre_placed<Shift, lanes>(
+      src, dst, m,
+      [&] {
+        if constexpr (packed_steps<Real>) bwd_pairs_packed<Shift>(src, dst, m, table);
+      },
+      [&](ptrdiff_t k) { return split_entry(table, k); });
 }
 
 }  // namespace
@@ -152,10 +142,16 @@ void BVR_SFX(fft_real_fwd_post_pack_d)(double* data, int32_t m, const double* ta
 }
 void BVR_SFX(fft_real_fwd_post_pack_s)(float* data, int32_t m, const float* table) { fwd_post<1>(data, m, table); }
 void BVR_SFX(fft_real_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
 }
 void BVR_SFX(fft_real_bwd_pre_s)(const float* src, float* dst, int32_t m, const float* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
+}
+void BVR_SFX(fft_real_bwd_pre_pack_d)(const double* src, double* dst, int32_t m, const double* table) {
+  bwd_pre<1>(src, dst, m, table);
+}
+void BVR_SFX(fft_real_bwd_pre_pack_s)(const float* src, float* dst, int32_t m, const float* table) {
+  bwd_pre<1>(src, dst, m, table);
 }
 
 BVR_END

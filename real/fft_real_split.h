@@ -22,6 +22,8 @@
 //     Y(k) = (ar + br + g, ai - bi + h),  Y(m-k) = (ar + br - g, h - (ai - bi));
 //   Y(0) = (R(0) + R(m), R(0) - R(m)) and, for even m, Y(m/2) = 2 conj X(m/2).
 //   src and dst are one array or do not overlap.
+// fft_real_bwd_pre_pack_{d,s} (src, dst, m, table): the same from a half
+//   spectrum in PACK order (no separate conversion sweep).
 //
 // The tables are the split_fwd / split_bwd tables of the real spec of this n,
 // in the layout of the build's own table builders (fft_tables.h); the steps
@@ -52,3 +54,6 @@ BVR_DECLARE_BUILDS(void, fft_real_fwd_post_pack_d, (double* data, int32_t m, con
 BVR_DECLARE_BUILDS(void, fft_real_fwd_post_pack_s, (float* data, int32_t m, const float* table))
 BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_d, (const double* src, double* dst, int32_t m, const double* table))
 BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_s, (const float* src, float* dst, int32_t m, const float* table))
+BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_pack_d,
+                   (const double* src, double* dst, int32_t m, const double* table))
+BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_pack_s, (const float* src, float* dst, int32_t m, const float* table))

@@ -11,12 +11,13 @@
 // Both read their four values before writing, so pa may equal qa.
 // The packed double forms below do the same operations two pairs at a time.
 //
-// Placement of the forward results: Shift 0 leaves X(k) where Z(k) was (the
-// PERM order), Shift 1 stores it one element lower (the PACK order, X(k) at
-// 2k - 1). A shifted store of the pair k reaches the imaginary part of
-// Z(m-k-1), a value of the next pair: the steps go up in k, each reads its
-// values before the previous one stores (loads ahead), and the scalar pairs
-// hand that one value on (the carry).
+// Placement: Shift 0 is the PERM order (X(k) at 2k), Shift 1 the PACK order
+// (X(k) at 2k - 1). Forward, Shift 1 stores X(k) one element below Z(k);
+// backward, it reads X(k) one element below the place of Y(k). In place, a
+// store of the pair k then reaches one value of the next pair: forward the
+// imaginary part of Z(m-k-1), backward the real part of X(k+1). The steps go
+// up in k, each reads its values before the previous one stores (loads
+// ahead), and the scalar pairs hand that one value on (the carry).
 //
 // Per-build header: included only by the builds' own sources; the code lands
 // in the including build's namespace.
@@ -48,14 +49,13 @@ inline Real fwd_pair_placed(Real* pa, Real* pb, Real bi, Real a_w, Real b_w) {
   return next_bi;
 }
 
-template <class Real>
-inline void fwd_pair(Real* pa, Real* pb, Real a_w, Real b_w) {
-  fwd_pair_placed<0>(pa, pb, pb[1], a_w, b_w);
-}
 
+// The backward pair reading X(k) at pa, X(m-k) at pb, with ar the real part
+// of X(k) as it was before any store. Returns pa[2] as it was before this
+// pair's stores: the next pair's ar.
 template <class Real>
-inline void bwd_pair(const Real* pa, const Real* pb, Real* qa, Real* qb, Real u_w, Real v_w) {
-  const Real ar = pa[0], ai = pa[1], br = pb[0], bi = pb[1];
+inline Real bwd_pair_placed(const Real* pa, const Real* pb, Real ar, Real* qa, Real* qb, Real u_w, Real v_w) {
+  const Real ai = pa[1], br = pb[0], bi = pb[1], next_ar = pa[2];
   const Real d = ar - br;
   const Real s = ai + bi;
   const Real g = v_w * d - u_w * s;
@@ -66,6 +66,7 @@ inline void bwd_pair(const Real* pa, const Real* pb, Real* qa, Real* qb, Real u_
   qa[1] = e + h;
   qb[0] = c - g;
   qb[1] = h - e;
+  return next_ar;
 }
 
 // Two pairs (k, k + 1 with m - k, m - k - 1) per step, packed, for every k
@@ -75,15 +76,6 @@ inline void bwd_pair(const Real* pa, const Real* pb, Real* qa, Real* qb, Real u_
 // even-length and the power-of-two tables. The
 // operations are those of the scalar pair, in the same order up to operands
 // exchanged around + (and x + (-y) for x - y), so they round alike.
-
-// step(k) for k = 1, 3, 5, ... while the pairs k and k + 1 are both whole
-// (k + 1 < m - k - 1); returns the first k left undone.
-template <class Step>
-inline ptrdiff_t each_two_pairs(ptrdiff_t m, Step step) {
-  ptrdiff_t k = 1;
-  for (; 2 * k + 2 < m; k += 2) step(k);
-  return k;
-}
 
 // Steps of Lanes pairs for k = 1, 1 + Lanes, ... while the pairs k .. k +
 // Lanes - 1 are all whole (k + Lanes - 1 < m - k - Lanes + 1): v = load(k)
@@ -139,6 +131,33 @@ inline void fwd_post_placed(Real* data, ptrdiff_t m, Packed packed, Entry entry)
   if constexpr (Shift != 0) data[2 * m - 1] = r_m;
 }
 
+// The whole backward pre step from the half spectrum in src, read in the
+// order of Shift, into Y in dst: the pairs (packed() runs the packed steps,
+// loading ahead), then for even m Y(m/2) = 2 conj X(m/2), and last Y(0) =
+// (R(0) + R(m), R(0) - R(m)), whose places hold values of the pairs in PACK
+// order.
+template <ptrdiff_t Shift, ptrdiff_t Lanes, class Real, class Packed, class Entry>
+inline void bwd_pre_placed(const Real* src, Real* dst, ptrdiff_t m, Packed packed, Entry entry) {
+  const Real r0 = src[0], r_m = src[Shift != 0 ? 2 * m - 1 : 1];
+  const ptrdiff_t k_left = Lanes > 1 ? first_left<Lanes>(m) : 1;
+  // Xr(k_left), before the last packed step's store reaches it in place.
+  Real carry = src[2 * k_left - Shift];
+  if constexpr (Lanes > 1) packed();
+  for (ptrdiff_t k = k_left; k < m - k; ++k) {
+    const auto w = entry(k);
+    carry = bwd_pair_placed(src + 2 * k - Shift, src + 2 * (m - k) - Shift, carry, dst + 2 * k, dst + 2 * (m - k),
+                            w.first, w.second);
+  }
+  if (m % 2 == 0) {
+    // carry is Xr(m/2) here.
+    const Real mid_im = src[m + 1 - Shift];
+    dst[m] = Real(2) * carry;
+    dst[m + 1] = Real(-2) * mid_im;
+  }
+  dst[0] = r0 + r_m;
+  dst[1] = r0 - r_m;
+}
+
 #if BVR_SIMD_DOUBLE
 // Values k, k+1 at pa and m-k-1, m-k at pb, split into parts (lane 0 the
 // pair k, lane 1 the pair k + 1).
@@ -176,20 +195,22 @@ inline ptrdiff_t fwd_pairs_packed(double* data, ptrdiff_t m, const double* table
       });
 }
 
+template <ptrdiff_t Shift>
 inline ptrdiff_t bwd_pairs_packed(const double* src, double* dst, ptrdiff_t m, const double* table) {
   using namespace simd;
-  return each_two_pairs(m, [&](ptrdiff_t k) {
-    const two_pairs_d x = load_two_pairs(src + 2 * k, src + 2 * (m - k - 1));
-    const double* t = table + 2 * (k - 1);
-    const __m128d u = load<false>(t), v = load<false>(t + 2);
-    const __m128d d = sub(x.ar, x.br);
-    const __m128d s = add(x.ai, x.bi);
-    const __m128d g = sub(mul(v, d), mul(u, s));
-    const __m128d h = add(mul(u, d), mul(v, s));
-    const __m128d c = add(x.ar, x.br);
-    const __m128d e = sub(x.ai, x.bi);
-    store_two_pairs(dst + 2 * k, dst + 2 * (m - k - 1), add(c, g), add(e, h), sub(c, g), sub(h, e));
-  });
+  return each_step_loaded_ahead<2>(
+      m, [&](ptrdiff_t k) { return load_two_pairs(src + 2 * k - Shift, src + 2 * (m - k - 1) - Shift); },
+      [&](ptrdiff_t k, const two_pairs_d& x) {
+        const double* t = table + 2 * (k - 1);
+        const __m128d u = load<false>(t), v = load<false>(t + 2);
+        const __m128d d = sub(x.ar, x.br);
+        const __m128d s = add(x.ai, x.bi);
+        const __m128d g = sub(mul(v, d), mul(u, s));
+        const __m128d h = add(mul(u, d), mul(v, s));
+        const __m128d c = add(x.ar, x.br);
+        const __m128d e = sub(x.ai, x.bi);
+        store_two_pairs(dst + 2 * k, dst + 2 * (m - k - 1), add(c, g), add(e, h), sub(c, g), sub(h, e));
+      });
 }
 #endif  // BVR_SIMD_DOUBLE
 

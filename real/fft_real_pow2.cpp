@@ -95,55 +95,54 @@ inline void store_four_pairs(float* pa, float* pb, const simd::cx4f& x, const si
   store<false>(pb, swap_values(hi));
 }
 
-template <ptrdiff_t Shift>
-ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
-  using namespace simd;
+// step(k, a, b) for the packed steps of four pairs, loading ahead (see
+// fft_real_split_pair.h) the values of load_four_pairs from `in`, Shift
+// elements below the complex positions k and m - k - 3.
+template <ptrdiff_t Shift, class Step>
+ptrdiff_t each_four_pairs_ahead(const float* in, ptrdiff_t m, Step step) {
+  using simd::cx4f;
   struct values {
     cx4f a, b;
   };
   return real_split::each_step_loaded_ahead<4>(
       m,
       [&](ptrdiff_t k) {
-        values z;
-        load_four_pairs(data + 2 * k, data + 2 * (m - k - 3), &z.a, &z.b);
-        return z;
+        values v;
+        load_four_pairs(in + 2 * k - Shift, in + 2 * (m - k - 3) - Shift, &v.a, &v.b);
+        return v;
       },
-      [&](ptrdiff_t k, const values& z) {
-        __m128 wa, wb;
-        group_entries(table, k, &wa, &wb);
-        const __m128 s = add(z.a.im, z.b.im);
-        const __m128 d = sub(z.a.re, z.b.re);
-        const __m128 dre = add(mul(wa, s), mul(wb, d));
-        const __m128 dim = sub(mul(wb, s), mul(wa, d));
-        store_four_pairs(data + 2 * k - Shift, data + 2 * (m - k - 3) - Shift, {add(z.b.re, dre), sub(dim, z.b.im)},
-                         {sub(z.a.re, dre), sub(dim, z.a.im)});
-      });
+      [&](ptrdiff_t k, const values& v) { step(k, v.a, v.b); });
+}
+
+template <ptrdiff_t Shift>
+ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+  using namespace simd;
+  return each_four_pairs_ahead<0>(data, m, [&](ptrdiff_t k, const cx4f& a, const cx4f& b) {
+    __m128 wa, wb;
+    group_entries(table, k, &wa, &wb);
+    const __m128 s = add(a.im, b.im);
+    const __m128 d = sub(a.re, b.re);
+    const __m128 dre = add(mul(wa, s), mul(wb, d));
+    const __m128 dim = sub(mul(wb, s), mul(wa, d));
+    store_four_pairs(data + 2 * k - Shift, data + 2 * (m - k - 3) - Shift, {add(b.re, dre), sub(dim, b.im)},
+                     {sub(a.re, dre), sub(dim, a.im)});
+  });
 }
 
 template <ptrdiff_t Shift>
 ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  struct values {
-    cx4f a, b;
-  };
-  return real_split::each_step_loaded_ahead<4>(
-      m,
-      [&](ptrdiff_t k) {
-        values x;
-        load_four_pairs(src + 2 * k - Shift, src + 2 * (m - k - 3) - Shift, &x.a, &x.b);
-        return x;
-      },
-      [&](ptrdiff_t k, const values& x) {
-        __m128 wu, wv;
-        group_entries(table, k, &wu, &wv);
-        const __m128 d = sub(x.a.re, x.b.re);
-        const __m128 s = add(x.a.im, x.b.im);
-        const __m128 g = sub(mul(wv, d), mul(wu, s));
-        const __m128 h = add(mul(wu, d), mul(wv, s));
-        const __m128 c = add(x.a.re, x.b.re);
-        const __m128 e = sub(x.a.im, x.b.im);
-        store_four_pairs(dst + 2 * k, dst + 2 * (m - k - 3), {add(c, g), add(e, h)}, {sub(c, g), sub(h, e)});
-      });
+  return each_four_pairs_ahead<Shift>(src, m, [&](ptrdiff_t k, const cx4f& a, const cx4f& b) {
+    __m128 wu, wv;
+    group_entries(table, k, &wu, &wv);
+    const __m128 d = sub(a.re, b.re);
+    const __m128 s = add(a.im, b.im);
+    const __m128 g = sub(mul(wv, d), mul(wu, s));
+    const __m128 h = add(mul(wu, d), mul(wv, s));
+    const __m128 c = add(a.re, b.re);
+    const __m128 e = sub(a.im, b.im);
+    store_four_pairs(dst + 2 * k, dst + 2 * (m - k - 3), {add(c, g), add(e, h)}, {sub(c, g), sub(h, e)});
+  });
 }
 #endif  // BVR_SIMD_SINGLE
 

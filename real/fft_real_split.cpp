@@ -61,8 +61,11 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 #endif
 }
 
-template <ptrdiff_t Shift>
-[[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+// step(k, a, b) for the packed steps of two pairs, loading ahead a = (values
+// k, k+1) and b = (values m-k, m-k-1) from `in`, Shift elements below their
+// complex positions.
+template <ptrdiff_t Shift, class Step>
+ptrdiff_t each_two_pairs_ahead(const float* in, ptrdiff_t m, Step step) {
   using namespace simd;
   struct values {
     __m128 a, b;
@@ -70,42 +73,38 @@ template <ptrdiff_t Shift>
   return real_split::each_step_loaded_ahead<2>(
       m,
       [&](ptrdiff_t k) {
-        // Z(k), Z(k+1) and Z(m-k), Z(m-k-1).
-        return values{load<false>(data + 2 * k), swap_values(load<false>(data + 2 * (m - k - 1)))};
+        return values{load<false>(in + 2 * k - Shift), swap_values(load<false>(in + 2 * (m - k - 1) - Shift))};
       },
-      [&](ptrdiff_t k, const values& z) {
-        __m128 wa, wb;
-        spread_entries(table, k, &wa, &wb);
-        // q = (ar - br, ai + bi); D = (B - iA) q.
-        const __m128 q = re_im_from(sub(z.a, z.b), add(z.a, z.b));
-        const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
-        store<false>(data + 2 * k - Shift, add(dv, conj(z.b)));
-        store<false>(data + 2 * (m - k - 1) - Shift, swap_values(sub(conj(z.a), conj(dv))));
-      });
+      [&](ptrdiff_t k, const values& v) { step(k, v.a, v.b); });
+}
+
+template <ptrdiff_t Shift>
+[[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+  using namespace simd;
+  return each_two_pairs_ahead<0>(data, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
+    __m128 wa, wb;
+    spread_entries(table, k, &wa, &wb);
+    // q = (ar - br, ai + bi); D = (B - iA) q.
+    const __m128 q = re_im_from(sub(a, b), add(a, b));
+    const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
+    store<false>(data + 2 * k - Shift, add(dv, conj(b)));
+    store<false>(data + 2 * (m - k - 1) - Shift, swap_values(sub(conj(a), conj(dv))));
+  });
 }
 
 template <ptrdiff_t Shift>
 [[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  struct values {
-    __m128 a, b;
-  };
-  return real_split::each_step_loaded_ahead<2>(
-      m,
-      [&](ptrdiff_t k) {
-        // X(k), X(k+1) and X(m-k), X(m-k-1).
-        return values{load<false>(src + 2 * k - Shift), swap_values(load<false>(src + 2 * (m - k - 1) - Shift))};
-      },
-      [&](ptrdiff_t k, const values& x) {
-        __m128 wu, wv;
-        spread_entries(table, k, &wu, &wv);
-        // q = (ar - br, ai + bi); (g, h) = (V + iU) q; c = a + conj b.
-        const __m128 q = re_im_from(sub(x.a, x.b), add(x.a, x.b));
-        const __m128 gh = twiddle<true>(cx2f{q}, wv, wu).v;
-        const __m128 c = add(x.a, conj(x.b));
-        store<false>(dst + 2 * k, add(c, gh));
-        store<false>(dst + 2 * (m - k - 1), swap_values(sub(conj(c), conj(gh))));
-      });
+  return each_two_pairs_ahead<Shift>(src, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
+    __m128 wu, wv;
+    spread_entries(table, k, &wu, &wv);
+    // q = (ar - br, ai + bi); (g, h) = (V + iU) q; c = a + conj b.
+    const __m128 q = re_im_from(sub(a, b), add(a, b));
+    const __m128 gh = twiddle<true>(cx2f{q}, wv, wu).v;
+    const __m128 c = add(a, conj(b));
+    store<false>(dst + 2 * k, add(c, gh));
+    store<false>(dst + 2 * (m - k - 1), swap_values(sub(conj(c), conj(gh))));
+  });
 }
 #endif  // BVR_SIMD_SINGLE
 

@@ -178,39 +178,44 @@ inline void store_two_pairs(double* pa, double* pb, __m128d xr, __m128d xi, __m1
   simd::store<false>(pb, _mm_unpackhi_pd(yr, yi));
 }
 
+// step(k, z) for the packed steps of two pairs, loading ahead the values of
+// load_two_pairs from `in`, Shift elements below the complex positions k and
+// m - k - 1.
+template <ptrdiff_t Shift, class Step>
+inline ptrdiff_t each_two_pairs_ahead(const double* in, ptrdiff_t m, Step step) {
+  return each_step_loaded_ahead<2>(
+      m, [&](ptrdiff_t k) { return load_two_pairs(in + 2 * k - Shift, in + 2 * (m - k - 1) - Shift); }, step);
+}
+
 template <ptrdiff_t Shift>
 inline ptrdiff_t fwd_pairs_packed(double* data, ptrdiff_t m, const double* table) {
   using namespace simd;
-  return each_step_loaded_ahead<2>(
-      m, [&](ptrdiff_t k) { return load_two_pairs(data + 2 * k, data + 2 * (m - k - 1)); },
-      [&](ptrdiff_t k, const two_pairs_d& z) {
-        const double* t = table + 2 * (k - 1);
-        const __m128d a = load<false>(t), b = load<false>(t + 2);
-        const __m128d s = add(z.ai, z.bi);
-        const __m128d d = sub(z.ar, z.br);
-        const __m128d dre = add(mul(a, s), mul(b, d));
-        const __m128d dim = sub(mul(b, s), mul(a, d));
-        store_two_pairs(data + 2 * k - Shift, data + 2 * (m - k - 1) - Shift, add(z.br, dre), sub(dim, z.bi),
-                        sub(z.ar, dre), sub(dim, z.ai));
-      });
+  return each_two_pairs_ahead<0>(data, m, [&](ptrdiff_t k, const two_pairs_d& z) {
+    const double* t = table + 2 * (k - 1);
+    const __m128d a = load<false>(t), b = load<false>(t + 2);
+    const __m128d s = add(z.ai, z.bi);
+    const __m128d d = sub(z.ar, z.br);
+    const __m128d dre = add(mul(a, s), mul(b, d));
+    const __m128d dim = sub(mul(b, s), mul(a, d));
+    store_two_pairs(data + 2 * k - Shift, data + 2 * (m - k - 1) - Shift, add(z.br, dre), sub(dim, z.bi),
+                    sub(z.ar, dre), sub(dim, z.ai));
+  });
 }
 
 template <ptrdiff_t Shift>
 inline ptrdiff_t bwd_pairs_packed(const double* src, double* dst, ptrdiff_t m, const double* table) {
   using namespace simd;
-  return each_step_loaded_ahead<2>(
-      m, [&](ptrdiff_t k) { return load_two_pairs(src + 2 * k - Shift, src + 2 * (m - k - 1) - Shift); },
-      [&](ptrdiff_t k, const two_pairs_d& x) {
-        const double* t = table + 2 * (k - 1);
-        const __m128d u = load<false>(t), v = load<false>(t + 2);
-        const __m128d d = sub(x.ar, x.br);
-        const __m128d s = add(x.ai, x.bi);
-        const __m128d g = sub(mul(v, d), mul(u, s));
-        const __m128d h = add(mul(u, d), mul(v, s));
-        const __m128d c = add(x.ar, x.br);
-        const __m128d e = sub(x.ai, x.bi);
-        store_two_pairs(dst + 2 * k, dst + 2 * (m - k - 1), add(c, g), add(e, h), sub(c, g), sub(h, e));
-      });
+  return each_two_pairs_ahead<Shift>(src, m, [&](ptrdiff_t k, const two_pairs_d& x) {
+    const double* t = table + 2 * (k - 1);
+    const __m128d u = load<false>(t), v = load<false>(t + 2);
+    const __m128d d = sub(x.ar, x.br);
+    const __m128d s = add(x.ai, x.bi);
+    const __m128d g = sub(mul(v, d), mul(u, s));
+    const __m128d h = add(mul(u, d), mul(v, s));
+    const __m128d c = add(x.ar, x.br);
+    const __m128d e = sub(x.ai, x.bi);
+    store_two_pairs(dst + 2 * k, dst + 2 * (m - k - 1), add(c, g), add(e, h), sub(c, g), sub(h, e));
+  });
 }
 #endif  // BVR_SIMD_DOUBLE
 

@@ -50,7 +50,7 @@ using real_split::fwd_pairs_packed;
 #if BVR_SIMD_SINGLE
 // The table entries of roots k and k + 1, (f_k, s_k, f_k+1, s_k+1), spread
 // into (f_k, f_k, f_k+1, f_k+1) and (s_k, s_k, s_k+1, s_k+1).
-inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
+[[maybe_unused]] inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
   const __m128 t = simd::load<false>(table + 2 * (k - traits::split_start));
 #if BVR_HAS_SSE3
   *first = simd::dup_re_sse3(t);
@@ -79,7 +79,7 @@ ptrdiff_t each_two_pairs_ahead(const float* in, ptrdiff_t m, Step step) {
 }
 
 template <ptrdiff_t Shift>
-[[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
   using namespace simd;
   return each_two_pairs_ahead<0>(data, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
     __m128 wa, wb;
@@ -93,7 +93,7 @@ template <ptrdiff_t Shift>
 }
 
 template <ptrdiff_t Shift>
-[[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
+ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
   return each_two_pairs_ahead<Shift>(src, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
     __m128 wu, wv;

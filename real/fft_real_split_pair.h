@@ -1,6 +1,7 @@
-// The arithmetic of one pair (k, m - k) of the half-length method, shared by
-// the even-length split steps (fft_real_split.cpp) and the power-of-two ones
-// (fft_real_pow2.cpp), which differ only in how they find the table entry.
+// The arithmetic of one pair (k, m - k) of the half-length method and the
+// walk of the whole split step, shared by the even-length split steps
+// (fft_real_split.cpp) and the power-of-two ones (fft_real_pow2.cpp), which
+// differ only in how they find the table entry and in their packed steps.
 //
 // Forward, in place at pa = Z(k), pb = Z(m-k) with the entry (A, B):
 //   D = (A (ai + bi) + B (ar - br), B (ai + bi) - A (ar - br))
@@ -48,7 +49,6 @@ inline Real fwd_pair_placed(Real* pa, Real* pb, Real bi, Real a_w, Real b_w) {
   pb[1 - Shift] = dim - ai;
   return next_bi;
 }
-
 
 // The backward pair reading X(k) at pa, X(m-k) at pb, with ar the real part
 // of X(k) as it was before any store. Returns pa[2] as it was before this

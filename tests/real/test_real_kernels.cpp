@@ -9,7 +9,8 @@
 // and with none; guards after the output and the input of out-of-place calls
 // unchanged; the elements a backward CCS kernel never reads; the argument
 // statuses; an allocation failure that leaves the output alone; a round trip
-// through specs that scale both directions by 1/sqrt(n).
+// through specs that scale both directions by 1/sqrt(n); PACK and CCS results
+// bit for bit the PERM results moved.
 // Drivers: the count of scaled elements by layout, the "no scaling" factors,
 // the zero after an in-place CCS result, the PERM route of multi-dimensional
 // out-of-place CCS data, and the status map.

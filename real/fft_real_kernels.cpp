@@ -13,6 +13,7 @@
 #include "real/fft_real_bluestein.h"
 #include "real/fft_real_codelets.h"
 #include "real/fft_real_direct.h"
+#include "real/fft_real_formats.h"
 #include "real/fft_real_mixed.h"
 #include "real/fft_real_pow2.h"
 #include "real/fft_real_split.h"
@@ -27,16 +28,22 @@ template <class Real>
 struct real_ops;
 template <>
 struct real_ops<float> {
-  template <bool Fwd>
+  template <bool Fwd, bool Pack>
   static int32_t pow2(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_s)(src, dst, spec, work);
+    if constexpr (Fwd && Pack) return BVR_SFX(fft_real_pow2_fwd_pack_s)(src, dst, spec, work);
+    else if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_s)(src, dst, spec, work);
+    else if constexpr (Pack) return BVR_SFX(fft_real_pow2_bwd_pack_s)(src, dst, spec, work);
     else return BVR_SFX(fft_real_pow2_bwd_s)(src, dst, spec, work);
   }
+  template <bool Pack>
   static void fwd_post(float* data, int32_t m, const void* table) {
-    BVR_SFX(fft_real_fwd_post_s)(data, m, static_cast<const float*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_fwd_post_pack_s)(data, m, static_cast<const float*>(table));
+    else BVR_SFX(fft_real_fwd_post_s)(data, m, static_cast<const float*>(table));
   }
+  template <bool Pack>
   static void bwd_pre(const float* src, float* dst, int32_t m, const void* table) {
-    BVR_SFX(fft_real_bwd_pre_s)(src, dst, m, static_cast<const float*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_bwd_pre_pack_s)(src, dst, m, static_cast<const float*>(table));
+    else BVR_SFX(fft_real_bwd_pre_s)(src, dst, m, static_cast<const float*>(table));
   }
   template <bool Fwd>
   static void direct(const float* src, float* dst, int32_t n, const fft_direct_table* table, void* work) {
@@ -56,16 +63,22 @@ struct real_ops<float> {
 };
 template <>
 struct real_ops<double> {
-  template <bool Fwd>
+  template <bool Fwd, bool Pack>
   static int32_t pow2(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
-    if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_d)(src, dst, spec, work);
+    if constexpr (Fwd && Pack) return BVR_SFX(fft_real_pow2_fwd_pack_d)(src, dst, spec, work);
+    else if constexpr (Fwd) return BVR_SFX(fft_real_pow2_fwd_d)(src, dst, spec, work);
+    else if constexpr (Pack) return BVR_SFX(fft_real_pow2_bwd_pack_d)(src, dst, spec, work);
     else return BVR_SFX(fft_real_pow2_bwd_d)(src, dst, spec, work);
   }
+  template <bool Pack>
   static void fwd_post(double* data, int32_t m, const void* table) {
-    BVR_SFX(fft_real_fwd_post_d)(data, m, static_cast<const double*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_fwd_post_pack_d)(data, m, static_cast<const double*>(table));
+    else BVR_SFX(fft_real_fwd_post_d)(data, m, static_cast<const double*>(table));
   }
+  template <bool Pack>
   static void bwd_pre(const double* src, double* dst, int32_t m, const void* table) {
-    BVR_SFX(fft_real_bwd_pre_d)(src, dst, m, static_cast<const double*>(table));
+    if constexpr (Pack) BVR_SFX(fft_real_bwd_pre_pack_d)(src, dst, m, static_cast<const double*>(table));
+    else BVR_SFX(fft_real_bwd_pre_d)(src, dst, m, static_cast<const double*>(table));
   }
   template <bool Fwd>
   static void direct(const double* src, double* dst, int32_t n, const fft_direct_table* table, void* work) {
@@ -86,88 +99,31 @@ struct real_ops<double> {
 
 using std::ptrdiff_t;
 
-// ---- Format conversions, in place on dst or from src into dst ----
-
-// PERM to PACK: R(n/2) moves from element 1 to the end, the pairs move down.
-template <class Real>
-void perm_to_pack(Real* d, ptrdiff_t n) {
-  if (n % 2 != 0 || n < 4) return;
-  const Real middle = d[1];
-  for (ptrdiff_t i = 1; i <= n - 3; i += 2) {
-    d[i] = d[i + 1];
-    d[i + 1] = d[i + 2];
-  }
-  d[n - 1] = middle;
-}
-
-// PERM to CCS: the zero imaginary parts of X(0) and (even n) X(n/2) take
-// their places.
-template <class Real>
-void perm_to_ccs(Real* d, ptrdiff_t n) {
-  if (n % 2 == 0) {
-    d[n] = d[1];
-    d[n + 1] = Real(0);
-  } else {
-    for (ptrdiff_t i = n; i >= 2; --i) d[i] = d[i - 1];
-  }
-  d[1] = Real(0);
-}
-
-// PACK to PERM, from src into dst (one array or apart): the pairs move up,
-// descending so that the move is correct in place.
-template <class Real>
-void pack_to_perm(const Real* s, Real* d, ptrdiff_t n) {
-  d[0] = s[0];
-  if (n % 2 != 0) {
-    for (ptrdiff_t i = 1; i < n; ++i) d[i] = s[i];
-    return;
-  }
-  const Real middle = s[n - 1];
-  for (ptrdiff_t i = n - 3; i >= 1; i -= 2) {
-    d[i + 2] = s[i + 1];
-    d[i + 1] = s[i];
-  }
-  d[1] = middle;
-}
-
-// CCS to PERM, from src into dst: elements 1 and (even n) n+1 of src are
-// never read.
-template <class Real>
-void ccs_to_perm(const Real* s, Real* d, ptrdiff_t n) {
-  d[0] = s[0];
-  if (n % 2 != 0) {
-    for (ptrdiff_t i = 1; i + 1 < n; i += 2) {
-      d[i] = s[i + 1];
-      d[i + 1] = s[i + 2];
-    }
-    return;
-  }
-  d[1] = s[n];
-  for (ptrdiff_t i = 2; i < n; ++i) d[i] = s[i];
-}
+// ---- Format conversions (real/fft_real_formats.h) ----
 
 template <class Real, int32_t Format>
 void from_perm(Real* d, ptrdiff_t n) {
-  if constexpr (Format == fft_real_fmt_pack) perm_to_pack(d, n);
-  else if constexpr (Format == fft_real_fmt_ccs) perm_to_ccs(d, n);
+  if constexpr (Format == fft_real_fmt_pack) real_formats::perm_to_pack(d, n);
+  else if constexpr (Format == fft_real_fmt_ccs) real_formats::perm_to_ccs(d, n);
 }
 
 template <class Real, int32_t Format>
 void to_perm(const Real* s, Real* d, ptrdiff_t n) {
-  if constexpr (Format == fft_real_fmt_pack) pack_to_perm(s, d, n);
-  else if constexpr (Format == fft_real_fmt_ccs) ccs_to_perm(s, d, n);
+  if constexpr (Format == fft_real_fmt_pack) real_formats::pack_to_perm(s, d, n);
+  else if constexpr (Format == fft_real_fmt_ccs) real_formats::ccs_to_perm(s, d, n);
 }
 
 // ---- Transform in PERM order ----
 
-// The forward transform of n >= 5 reals into PERM order in dst.
-template <class Real>
+// The forward transform of n >= 5 reals into PERM order in dst, or (Pack)
+// into PACK order, placed by the split step (odd n: PACK is PERM).
+template <class Real, bool Pack = false>
 int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spec, void* w) {
   using ops = fft_dft_ops<Real>;
   using rops = real_ops<Real>;
   const int32_t n = spec->length;
   // The power-of-two spec carries its own normalisation.
-  if (spec->pow2_flag != 0) return rops::template pow2<true>(src, dst, spec->pow2_spec, w);
+  if (spec->pow2_flag != 0) return rops::template pow2<true, Pack>(src, dst, spec->pow2_spec, w);
 
   if (n % 2 == 0) {
     // The n reals as m complex values, their m-point transform, the split.
@@ -180,7 +136,7 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
     } else {
       ops::direct(src, dst, m, 1, spec->direct_table, w);
     }
-    rops::fwd_post(dst, m, spec->split_fwd);
+    rops::template fwd_post<Pack>(dst, m, spec->split_fwd);
   } else if (spec->mixed_flag != 0) {
     rops::template mixed<true>(spec, src, dst, w);
   } else if (n > fft_dft_direct_limit_real_odd) {
@@ -195,17 +151,18 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
 }
 
 // The backward transform of n >= 5 values from PERM order in `in` into dst
-// (in is src or dst).
-template <class Real>
+// (in is src or dst), or (Pack) from PACK order, read by the split step (odd
+// n: PACK is PERM).
+template <class Real, bool Pack = false>
 int32_t backward_perm(const Real* in, Real* dst, const fft_dft_spec_t<Real>* spec, void* w) {
   using ops = fft_dft_ops<Real>;
   using rops = real_ops<Real>;
   const int32_t n = spec->length;
-  if (spec->pow2_flag != 0) return rops::template pow2<false>(in, dst, spec->pow2_spec, w);
+  if (spec->pow2_flag != 0) return rops::template pow2<false, Pack>(in, dst, spec->pow2_spec, w);
 
   if (n % 2 == 0) {
     const int32_t m = n / 2;
-    rops::bwd_pre(in, dst, m, spec->split_bwd);
+    rops::template bwd_pre<Pack>(in, dst, m, spec->split_bwd);
     if (spec->mixed_flag != 0) {
       ops::template mixed<false>(spec, dst, dst, w);
     } else if (m > fft_dft_direct_limit) {
@@ -259,11 +216,15 @@ int32_t kernel(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spec, voi
   if (area.failed()) return fft_sts_no_memory;
 
   if constexpr (Fwd) {
+    // PACK is stored in place (by the split steps).
+    if constexpr (Format == fft_real_fmt_pack) return forward_perm<Real, true>(src, dst, spec, area.get());
     const int32_t status = forward_perm(src, dst, spec, area.get());
     // The conversion runs whatever the status.
     from_perm<Real, Format>(dst, n);
     return status;
   } else {
+    // PACK is read where it is (the split steps read it).
+    if constexpr (Format == fft_real_fmt_pack) return backward_perm<Real, true>(src, dst, spec, area.get());
     const Real* in = src;
     if constexpr (Format != fft_real_fmt_perm) {
       to_perm<Real, Format>(src, dst, n);

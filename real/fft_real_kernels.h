@@ -10,7 +10,9 @@
 //   CCS   R(0) 0 R(1) I(1) ... R(h) I(h), with a closing 0 for even n:
 //         n+2 values (even n), n+1 (odd n)
 // PERM is the order the real engine computes in; each kernel converts to its
-// format after a forward transform, or from it before a backward one.
+// format after a forward transform, or from it before a backward one, except
+// the PACK kernels of even n >= 6, whose split steps store and read PACK
+// order themselves.
 //
 // Form (src, dst, spec, work) -> engine status:
 //   forward: n reals of src into the packed spectrum of the format in dst;
@@ -18,8 +20,10 @@
 //   backward: the packed spectrum of src into n reals
 //     y(j) = sum_k X(k) e^(+2 pi i jk/n) over the whole conjugate-even
 //     spectrum, unnormalised; the CCS kernels never read element 1 nor
-//     (even n) element n+1, and the PACK and CCS kernels first write the
-//     input, in PERM order, into the first n elements of dst.
+//     (even n) element n+1, and first write the input, in PERM order, into
+//     the first n elements of dst, as do the PACK kernels of n <= 4 (the
+//     other PACK kernels read their input where it is: PACK is PERM for odd
+//     n, and the split steps of even n read PACK order).
 //   src and dst may be one array (a forward CCS kernel in place then needs
 //   room for the CCS count). The spec is the real fft_dft_spec of length n and
 //   of the kernel's precision; its fwd_scale_flag / inv_scale_flag and scale

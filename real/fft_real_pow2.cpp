@@ -9,6 +9,7 @@
 #include "engine/pow2/pow2_kernels.h"
 #include "engine/simd/simd128.h"
 #include "real/fft_real_codelets.h"
+#include "real/fft_real_formats.h"
 #include "real/fft_real_split_pair.h"
 #include "services/bvr_build.h"
 
@@ -60,15 +61,6 @@ using real_split::fwd_pairs_packed;
 #endif
 
 #if BVR_SIMD_SINGLE
-// step(k) for k = 1, 5, 9, ... while the pairs k .. k + 3 are all whole
-// (k + 3 < m - k - 3); returns the first k left undone.
-template <class Step>
-inline ptrdiff_t each_four_pairs(ptrdiff_t m, Step step) {
-  ptrdiff_t k = 1;
-  for (; 2 * k + 6 < m; k += 4) step(k);
-  return k;
-}
-
 // The table group of k: first fields and second fields in lanes k .. k + 3
 // (the exchanged-lane form brought back to natural order).
 inline void group_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
@@ -103,28 +95,44 @@ inline void store_four_pairs(float* pa, float* pb, const simd::cx4f& x, const si
   store<false>(pb, swap_values(hi));
 }
 
+// step(k, a, b) for the packed steps of four pairs, loading ahead (see
+// fft_real_split_pair.h) the values of load_four_pairs from `in`, Shift
+// elements below the complex positions k and m - k - 3.
+template <ptrdiff_t Shift, class Step>
+ptrdiff_t each_four_pairs_ahead(const float* in, ptrdiff_t m, Step step) {
+  using simd::cx4f;
+  struct values {
+    cx4f a, b;
+  };
+  return real_split::each_step_loaded_ahead<4>(
+      m,
+      [&](ptrdiff_t k) {
+        values v;
+        load_four_pairs(in + 2 * k - Shift, in + 2 * (m - k - 3) - Shift, &v.a, &v.b);
+        return v;
+      },
+      [&](ptrdiff_t k, const values& v) { step(k, v.a, v.b); });
+}
+
+template <ptrdiff_t Shift>
 ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return each_four_pairs(m, [&](ptrdiff_t k) {
-    float* pa = data + 2 * k;
-    float* pb = data + 2 * (m - k - 3);
-    cx4f a, b;
-    load_four_pairs(pa, pb, &a, &b);
+  return each_four_pairs_ahead<0>(data, m, [&](ptrdiff_t k, const cx4f& a, const cx4f& b) {
     __m128 wa, wb;
     group_entries(table, k, &wa, &wb);
     const __m128 s = add(a.im, b.im);
     const __m128 d = sub(a.re, b.re);
     const __m128 dre = add(mul(wa, s), mul(wb, d));
     const __m128 dim = sub(mul(wb, s), mul(wa, d));
-    store_four_pairs(pa, pb, {add(b.re, dre), sub(dim, b.im)}, {sub(a.re, dre), sub(dim, a.im)});
+    store_four_pairs(data + 2 * k - Shift, data + 2 * (m - k - 3) - Shift, {add(b.re, dre), sub(dim, b.im)},
+                     {sub(a.re, dre), sub(dim, a.im)});
   });
 }
 
+template <ptrdiff_t Shift>
 ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return each_four_pairs(m, [&](ptrdiff_t k) {
-    cx4f a, b;
-    load_four_pairs(src + 2 * k, src + 2 * (m - k - 3), &a, &b);
+  return each_four_pairs_ahead<Shift>(src, m, [&](ptrdiff_t k, const cx4f& a, const cx4f& b) {
     __m128 wu, wv;
     group_entries(table, k, &wu, &wv);
     const __m128 d = sub(a.re, b.re);
@@ -138,28 +146,30 @@ ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const floa
 }
 #endif  // BVR_SIMD_SINGLE
 
-template <class Real>
+// The forward post step from Z(0) on, results placed by Shift (see
+// fft_real_split_pair.h).
+template <ptrdiff_t Shift, class Real>
 void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) k = fwd_pairs_packed(data, m, table);
-  for (; k < m / 2; ++k) {
-    const entry<Real> w = table_entry(table, k);
-    real_split::fwd_pair(data + 2 * k, data + 2 * (m - k), w.first, w.second);
-  }
-  data[m + 1] = -data[m + 1];
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? (sizeof(Real) == 4 ? 4 : 2) : 1;
+  real_split::fwd_post_placed<Shift, lanes>(
+      data, m,
+      [&] {
+        if constexpr (packed_steps<Real>) fwd_pairs_packed<Shift>(data, m, table);
+      },
+      [&](ptrdiff_t k) { return table_entry(table, k); });
 }
 
-template <class Real>
+// The backward pre step into Y(0 .. m-1), the spectrum read in the order of
+// Shift.
+template <ptrdiff_t Shift, class Real>
 void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
-  const Real mid_re = src[m], mid_im = src[m + 1];
-  dst[m] = Real(2) * mid_re;
-  dst[m + 1] = Real(-2) * mid_im;
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) k = bwd_pairs_packed(src, dst, m, table);
-  for (; k < m / 2; ++k) {
-    const entry<Real> w = table_entry(table, k);
-    real_split::bwd_pair(src + 2 * k, src + 2 * (m - k), dst + 2 * k, dst + 2 * (m - k), w.first, w.second);
-  }
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? (sizeof(Real) == 4 ? 4 : 2) : 1;
+  real_split::bwd_pre_placed<Shift, lanes>(
+      src, dst, m,
+      [&] {
+        if constexpr (packed_steps<Real>) bwd_pairs_packed<Shift>(src, dst, m, table);
+      },
+      [&](ptrdiff_t k) { return table_entry(table, k); });
 }
 
 // ---------------------------------------------------------------------------
@@ -168,7 +178,9 @@ void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
 template <class Real>
 inline constexpr int32_t real_tag = sizeof(Real) == 4 ? fft_tag_pow2_s : fft_tag_pow2_d;
 
-template <class Real, bool Fwd>
+// Shift 1 takes the spectrum in PACK order instead of PERM: the forward
+// result, the backward input.
+template <class Real, bool Fwd, ptrdiff_t Shift = 0>
 int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* work) {
   if (handle == nullptr) return fft_sts_null_ptr;
   const auto* spec = reinterpret_cast<const pow2::spec_t<Real>*>(handle);
@@ -179,8 +191,16 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
   if (order <= 3) {
     const auto& row = (fft_real_pow2_codelet_table[traits::real_codelet_slot].*
                        fft_real_rows_of<Real>::pow2)[Fwd ? fft_real_fwd : fft_real_bwd];
-    if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) row.scaled[order](src, dst, spec->scale);
-    else row.plain[order](src, dst);
+    // The codelets work in PERM order (in place too); at most 8 values move.
+    const ptrdiff_t n = ptrdiff_t{1} << order;
+    const Real* in = src;
+    if constexpr (!Fwd && Shift != 0) {
+      real_formats::pack_to_perm(src, dst, n);
+      in = dst;
+    }
+    if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) row.scaled[order](in, dst, spec->scale);
+    else row.plain[order](in, dst);
+    if constexpr (Fwd && Shift != 0) real_formats::perm_to_pack(dst, n);
     return fft_sts_ok;
   }
 
@@ -191,15 +211,9 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
   if constexpr (Fwd) {
     const int32_t status = pow2::transform<Real, true>(spec, src, dst, r, area.get());
     if (status != fft_sts_ok) return status;
-    const Real zr = dst[0], zi = dst[1];
-    dst[0] = zr + zi;
-    dst[1] = zr - zi;
-    fwd_post(dst, m, static_cast<const Real*>(spec->split_fwd));
+    fwd_post<Shift>(dst, m, static_cast<const Real*>(spec->split_fwd));
   } else {
-    const Real r0 = src[0], rm = src[1];
-    dst[0] = r0 + rm;
-    dst[1] = r0 - rm;
-    bwd_pre(src, dst, m, static_cast<const Real*>(spec->split_bwd));
+    bwd_pre<Shift>(src, dst, m, static_cast<const Real*>(spec->split_bwd));
     const int32_t status = pow2::transform<Real, false>(spec, dst, dst, r, area.get());
     if (status != fft_sts_ok) return status;
   }
@@ -217,17 +231,31 @@ int32_t BVR_SFX(fft_real_pow2_bwd_d)(const double* src, double* dst, const fft_p
 int32_t BVR_SFX(fft_real_pow2_fwd_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
   return drive<float, true>(src, dst, spec, work);
 }
+int32_t BVR_SFX(fft_real_pow2_fwd_pack_d)(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<double, true, 1>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_real_pow2_fwd_pack_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<float, true, 1>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_real_pow2_bwd_pack_d)(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<double, false, 1>(src, dst, spec, work);
+}
+int32_t BVR_SFX(fft_real_pow2_bwd_pack_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
+  return drive<float, false, 1>(src, dst, spec, work);
+}
 int32_t BVR_SFX(fft_real_pow2_bwd_s)(const float* src, float* dst, const fft_pow2_spec* spec, void* work) {
   return drive<float, false>(src, dst, spec, work);
 }
 
-void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* table) { fwd_post(data, m, table); }
-void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post(data, m, table); }
+void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* table) {
+  fwd_post<0>(data, m, table);
+}
+void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post<0>(data, m, table); }
 void BVR_SFX(fft_real_pow2_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
 }
 void BVR_SFX(fft_real_pow2_bwd_pre_s)(const float* src, float* dst, int32_t m, const float* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
 }
 
 BVR_END

@@ -8,6 +8,10 @@
 //   fft_real_pow2_bwd_{d,s}: a PERM half spectrum into the n real values
 //     y(j) = sum_k X(k) e^(+2 pi i jk/n) of the whole conjugate-even spectrum,
 //     unnormalised.
+//   fft_real_pow2_fwd_pack_{d,s}, fft_real_pow2_bwd_pack_{d,s}: the same
+//     transforms with the half spectrum in PACK order, R(0), R(1), I(1), ...,
+//     R(n/2-1), I(n/2-1), R(n/2): the split steps store or read it in place
+//     of a conversion sweep.
 //   The result is multiplied by the spec's scale when the direction's flag is
 //   set. src and dst are one array or do not overlap. work is the caller's
 //   area of at least work_bytes from its next 32-byte boundary, or null (the
@@ -26,12 +30,11 @@
 //
 // Split steps (no status, nothing checked; m >= 8):
 //   fft_real_pow2_fwd_post_{d,s} (data, m, split_fwd): in place, turns Z, the
-//     forward m-point transform, into X(1 .. m-1) in PERM order; complex
-//     position 0 (R(0), R(m)) is the driver's and is not touched.
+//     forward m-point transform, into X(0 .. m) in PERM order (complex
+//     position 0 becomes R(0), R(m)).
 //   fft_real_pow2_bwd_pre_{d,s} (src, dst, m, split_bwd): from a PERM half
-//     spectrum into Y(1 .. m-1) of dst, the values whose backward m-point
-//     transform read as reals is the backward real transform; position 0 of
-//     dst is the driver's.
+//     spectrum into Y(0 .. m-1) of dst, the values whose backward m-point
+//     transform read as reals is the backward real transform.
 //   Pair formulas: real/fft_real_split_pair.h; the middle value is
 //   X(m/2) = conj Z(m/2) forward and Y(m/2) = 2 conj X(m/2) backward. The
 //   tables are read in the build's arrangement (traits pow2_real_form_*,
@@ -56,6 +59,14 @@ BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_fwd_d,
 BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_bwd_d,
                    (const double* src, double* dst, const bvr::fft_pow2_spec* spec, void* work))
 BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_fwd_s,
+                   (const float* src, float* dst, const bvr::fft_pow2_spec* spec, void* work))
+BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_fwd_pack_d,
+                   (const double* src, double* dst, const bvr::fft_pow2_spec* spec, void* work))
+BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_fwd_pack_s,
+                   (const float* src, float* dst, const bvr::fft_pow2_spec* spec, void* work))
+BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_bwd_pack_d,
+                   (const double* src, double* dst, const bvr::fft_pow2_spec* spec, void* work))
+BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_bwd_pack_s,
                    (const float* src, float* dst, const bvr::fft_pow2_spec* spec, void* work))
 BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_bwd_s,
                    (const float* src, float* dst, const bvr::fft_pow2_spec* spec, void* work))

@@ -41,21 +41,6 @@ inline entry<Real> split_entry(const Real* table, ptrdiff_t k) {
 }
 
 // ---------------------------------------------------------------------------
-// One pair (k, m - k), scalar.
-
-template <class Real>
-inline void fwd_pair(Real* data, ptrdiff_t k, ptrdiff_t m, const Real* table) {
-  const entry<Real> w = split_entry(table, k);
-  real_split::fwd_pair(data + 2 * k, data + 2 * (m - k), w.first, w.second);
-}
-
-template <class Real>
-inline void bwd_pair(const Real* src, Real* dst, ptrdiff_t k, ptrdiff_t m, const Real* table) {
-  const entry<Real> w = split_entry(table, k);
-  real_split::bwd_pair(src + 2 * k, src + 2 * (m - k), dst + 2 * k, dst + 2 * (m - k), w.first, w.second);
-}
-
-// ---------------------------------------------------------------------------
 
 #if BVR_SIMD_DOUBLE
 using real_split::bwd_pairs_packed;
@@ -65,7 +50,7 @@ using real_split::fwd_pairs_packed;
 #if BVR_SIMD_SINGLE
 // The table entries of roots k and k + 1, (f_k, s_k, f_k+1, s_k+1), spread
 // into (f_k, f_k, f_k+1, f_k+1) and (s_k, s_k, s_k+1, s_k+1).
-inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
+[[maybe_unused]] inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m128* second) {
   const __m128 t = simd::load<false>(table + 2 * (k - traits::split_start));
 #if BVR_HAS_SSE3
   *first = simd::dup_re_sse3(t);
@@ -76,28 +61,41 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 #endif
 }
 
-[[maybe_unused]] ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+// step(k, a, b) for the packed steps of two pairs, loading ahead a = (values
+// k, k+1) and b = (values m-k, m-k-1) from `in`, Shift elements below their
+// complex positions.
+template <ptrdiff_t Shift, class Step>
+ptrdiff_t each_two_pairs_ahead(const float* in, ptrdiff_t m, Step step) {
   using namespace simd;
-  return real_split::each_two_pairs(m, [&](ptrdiff_t k) {
-    float* pa = data + 2 * k;
-    float* pb = data + 2 * (m - k - 1);
-    const __m128 a = load<false>(pa);                // Z(k), Z(k+1)
-    const __m128 b = swap_values(load<false>(pb));  // Z(m-k), Z(m-k-1)
+  struct values {
+    __m128 a, b;
+  };
+  return real_split::each_step_loaded_ahead<2>(
+      m,
+      [&](ptrdiff_t k) {
+        return values{load<false>(in + 2 * k - Shift), swap_values(load<false>(in + 2 * (m - k - 1) - Shift))};
+      },
+      [&](ptrdiff_t k, const values& v) { step(k, v.a, v.b); });
+}
+
+template <ptrdiff_t Shift>
+ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
+  using namespace simd;
+  return each_two_pairs_ahead<0>(data, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
     __m128 wa, wb;
     spread_entries(table, k, &wa, &wb);
     // q = (ar - br, ai + bi); D = (B - iA) q.
     const __m128 q = re_im_from(sub(a, b), add(a, b));
     const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
-    store<false>(pa, add(dv, conj(b)));
-    store<false>(pb, swap_values(sub(conj(a), conj(dv))));
+    store<false>(data + 2 * k - Shift, add(dv, conj(b)));
+    store<false>(data + 2 * (m - k - 1) - Shift, swap_values(sub(conj(a), conj(dv))));
   });
 }
 
-[[maybe_unused]] ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
+template <ptrdiff_t Shift>
+ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const float* table) {
   using namespace simd;
-  return real_split::each_two_pairs(m, [&](ptrdiff_t k) {
-    const __m128 a = load<false>(src + 2 * k);
-    const __m128 b = swap_values(load<false>(src + 2 * (m - k - 1)));
+  return each_two_pairs_ahead<Shift>(src, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
     __m128 wu, wv;
     spread_entries(table, k, &wu, &wv);
     // q = (ar - br, ai + bi); (g, h) = (V + iU) q; c = a + conj b.
@@ -112,46 +110,47 @@ inline void spread_entries(const float* table, ptrdiff_t k, __m128* first, __m12
 
 // ---------------------------------------------------------------------------
 
-template <class Real>
+template <ptrdiff_t Shift, class Real>
 void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
-  const Real zr = data[0], zi = data[1];
-  data[0] = zr + zi;
-  data[1] = zr - zi;
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) k = fwd_pairs_packed(data, m, table);
-  for (; k < m - k; ++k) fwd_pair(data, k, m, table);
-  if (m % 2 == 0) data[m + 1] = -data[m + 1];
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? 2 : 1;
+  real_split::fwd_post_placed<Shift, lanes>(
+      data, m,
+      [&] {
+        if constexpr (packed_steps<Real>) fwd_pairs_packed<Shift>(data, m, table);
+      },
+      [&](ptrdiff_t k) { return split_entry(table, k); });
 }
 
-template <class Real>
+template <ptrdiff_t Shift, class Real>
 void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
-  const Real r0 = src[0], rm = src[1];
-  dst[0] = r0 + rm;
-  dst[1] = r0 - rm;
-  auto middle = [&] {
-    if (m % 2 != 0) return;
-    const Real re = src[m], im = src[m + 1];
-    dst[m] = Real(2) * re;
-    dst[m + 1] = Real(-2) * im;
-  };
-  ptrdiff_t k = 1;
-  if constexpr (packed_steps<Real>) {
-    middle();
-    k = bwd_pairs_packed(src, dst, m, table);
-  }
-  for (; k < m - k; ++k) bwd_pair(src, dst, k, m, table);
-  if constexpr (!packed_steps<Real>) middle();
+  constexpr ptrdiff_t lanes = packed_steps<Real> ? 2 : 1;
+  real_split::bwd_pre_placed<Shift, lanes>(
+      src, dst, m,
+      [&] {
+        if constexpr (packed_steps<Real>) bwd_pairs_packed<Shift>(src, dst, m, table);
+      },
+      [&](ptrdiff_t k) { return split_entry(table, k); });
 }
 
 }  // namespace
 
-void BVR_SFX(fft_real_fwd_post_d)(double* data, int32_t m, const double* table) { fwd_post(data, m, table); }
-void BVR_SFX(fft_real_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post(data, m, table); }
+void BVR_SFX(fft_real_fwd_post_d)(double* data, int32_t m, const double* table) { fwd_post<0>(data, m, table); }
+void BVR_SFX(fft_real_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post<0>(data, m, table); }
+void BVR_SFX(fft_real_fwd_post_pack_d)(double* data, int32_t m, const double* table) {
+  fwd_post<1>(data, m, table);
+}
+void BVR_SFX(fft_real_fwd_post_pack_s)(float* data, int32_t m, const float* table) { fwd_post<1>(data, m, table); }
 void BVR_SFX(fft_real_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
 }
 void BVR_SFX(fft_real_bwd_pre_s)(const float* src, float* dst, int32_t m, const float* table) {
-  bwd_pre(src, dst, m, table);
+  bwd_pre<0>(src, dst, m, table);
+}
+void BVR_SFX(fft_real_bwd_pre_pack_d)(const double* src, double* dst, int32_t m, const double* table) {
+  bwd_pre<1>(src, dst, m, table);
+}
+void BVR_SFX(fft_real_bwd_pre_pack_s)(const float* src, float* dst, int32_t m, const float* table) {
+  bwd_pre<1>(src, dst, m, table);
 }
 
 BVR_END

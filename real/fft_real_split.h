@@ -11,6 +11,9 @@
 //     D = (A (ai + bi) + B (ar - br), B (ai + bi) - A (ar - br))
 //     X(k) = (br + Dre, Dim - bi),  X(m-k) = (ar - Dre, Dim - ai);
 //   for even m the middle value X(m/2) is conj Z(m/2).
+// fft_real_fwd_post_pack_{d,s} (data, m, table): the same values stored in
+//   PACK order instead: R(0), R(1), I(1), ..., R(m-1), I(m-1), R(m), each
+//   X(k) one element below its PERM place (no separate conversion sweep).
 // fft_real_bwd_pre_{d,s} (src, dst, m, table): a PERM half spectrum into the
 //   m complex values Y whose unnormalised backward m-point transform, read as
 //   n reals, is n times the real sequence of that spectrum. With a = X(k),
@@ -19,6 +22,8 @@
 //     Y(k) = (ar + br + g, ai - bi + h),  Y(m-k) = (ar + br - g, h - (ai - bi));
 //   Y(0) = (R(0) + R(m), R(0) - R(m)) and, for even m, Y(m/2) = 2 conj X(m/2).
 //   src and dst are one array or do not overlap.
+// fft_real_bwd_pre_pack_{d,s} (src, dst, m, table): the same from a half
+//   spectrum in PACK order (no separate conversion sweep).
 //
 // The tables are the split_fwd / split_bwd tables of the real spec of this n,
 // in the layout of the build's own table builders (fft_tables.h); the steps
@@ -45,5 +50,10 @@
 
 BVR_DECLARE_BUILDS(void, fft_real_fwd_post_d, (double* data, int32_t m, const double* table))
 BVR_DECLARE_BUILDS(void, fft_real_fwd_post_s, (float* data, int32_t m, const float* table))
+BVR_DECLARE_BUILDS(void, fft_real_fwd_post_pack_d, (double* data, int32_t m, const double* table))
+BVR_DECLARE_BUILDS(void, fft_real_fwd_post_pack_s, (float* data, int32_t m, const float* table))
 BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_d, (const double* src, double* dst, int32_t m, const double* table))
 BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_s, (const float* src, float* dst, int32_t m, const float* table))
+BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_pack_d,
+                   (const double* src, double* dst, int32_t m, const double* table))
+BVR_DECLARE_BUILDS(void, fft_real_bwd_pre_pack_s, (const float* src, float* dst, int32_t m, const float* table))

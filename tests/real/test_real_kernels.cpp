@@ -9,12 +9,14 @@
 // and with none; guards after the output and the input of out-of-place calls
 // unchanged; the elements a backward CCS kernel never reads; the argument
 // statuses; an allocation failure that leaves the output alone; a round trip
-// through specs that scale both directions by 1/sqrt(n).
+// through specs that scale both directions by 1/sqrt(n); PACK and CCS results
+// bit for bit the PERM results moved.
 // Drivers: the count of scaled elements by layout, the "no scaling" factors,
 // the zero after an in-place CCS result, the PERM route of multi-dimensional
 // out-of-place CCS data, and the status map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -192,6 +194,65 @@ void check_every_road() {
 TEST(RealKernels, EveryRoadInEveryFormatAgainstTheReference) {
   check_every_road<float>();
   check_every_road<double>();
+}
+
+// PERM values laid out in a format: the PACK and CCS kernels move the PERM
+// values, they compute nothing of their own.
+template <class Real>
+std::vector<Real> perm_in_format(const std::vector<Real>& p, int fmt, int n) {
+  if (fmt == perm || n <= 2) {
+    std::vector<Real> v(p);
+    if (fmt == ccs) v.insert(v.begin() + 1, Real(0));
+    if (fmt == ccs && n % 2 == 0) v.push_back(Real(0));
+    return v;
+  }
+  const bool even = n % 2 == 0;
+  std::vector<Real> v{p[0]};
+  if (fmt == ccs) v.push_back(Real(0));
+  v.insert(v.end(), p.begin() + (even ? 2 : 1), p.end());
+  if (even) v.push_back(p[1]);
+  if (fmt == ccs && even) v.push_back(Real(0));
+  return v;
+}
+
+// Every road, both directions, in place and out of place: the PACK and CCS
+// results are the PERM results moved, bit for bit (the forward PACK kernels
+// store in place of a conversion sweep). Lengths: codelets, odd direct and
+// Bluestein, even split with odd and even halves over each half road, and
+// the power-of-two driver with and without whole packed steps.
+template <class Real>
+void check_formats_move_perm_values() {
+  for (int b = 0; b <= top_build(); ++b) {
+    for (const int n : {2, 3, 4, 5, 6, 8, 10, 16, 64, 100, 181, 298, 302}) {
+      owned_spec<Real> spec(api<Real>::kind(), b, n);
+      ASSERT_EQ(spec.status(), 0) << n;
+      const real_case& ref = reference(n);
+      std::vector<Real> x(ref.x.begin(), ref.x.end()), p(static_cast<std::size_t>(n)), y(p.size());
+      ASSERT_EQ(api<Real>::fwd[perm][b](x.data(), p.data(), spec.get(), nullptr), 0);
+      ASSERT_EQ(api<Real>::bwd[perm][b](p.data(), y.data(), spec.get(), nullptr), 0);
+      for (const int fmt : {pack, ccs}) {
+        const std::vector<Real> want = perm_in_format(p, fmt, n);
+        for (const bool in_place : {false, true}) {
+          SCOPED_TRACE(testing::Message() << kBuildNames[b] << " n " << n << " " << kFormatNames[fmt]
+                                          << (in_place ? " in place" : " out of place"));
+          std::vector<Real> in(want.size()), out(want.size());
+          std::copy(x.begin(), x.end(), in.begin());
+          Real* dst = in_place ? in.data() : out.data();
+          ASSERT_EQ(api<Real>::fwd[fmt][b](in.data(), dst, spec.get(), nullptr), 0);
+          EXPECT_EQ(0, std::memcmp(dst, want.data(), want.size() * sizeof(Real))) << "forward";
+          std::vector<Real> back(want);
+          Real* bdst = in_place ? back.data() : out.data();
+          ASSERT_EQ(api<Real>::bwd[fmt][b](back.data(), bdst, spec.get(), nullptr), 0);
+          EXPECT_EQ(0, std::memcmp(bdst, y.data(), y.size() * sizeof(Real))) << "backward";
+        }
+      }
+    }
+  }
+}
+
+TEST(RealKernels, PackAndCcsHoldThePermValuesBitForBit) {
+  check_formats_move_perm_values<float>();
+  check_formats_move_perm_values<double>();
 }
 
 // Specs that scale both directions by 1/sqrt(n): forward then backward gives

@@ -179,13 +179,16 @@ inline cx4f radix4_quad_pair(const float* p, ptrdiff_t es, cx4f& second) {
 // Twiddled passes. Block b covers elements b*N .. b*N + N - 1, N = H*R; column
 // k's inputs are the elements k + t*R.
 
-// The radix-5 butterfly of mr_bf5 (mr_butterfly.h), the same operations on
-// the same operands (the same results), in an order with few live values:
-// the legs come in as their pairs (1, 4) and (2, 3) are summed and
-// differenced, and each output goes out as soon as it is formed. Taking all
-// five legs first and storing all five outputs last, the twiddled pass of
-// split groups kept too many values for sixteen registers and spilled them.
-// leg(q) yields the twiddled input q, put(k, y) stores output k.
+// The radix-5 butterfly of the twiddled passes, from leg(q) (the twiddled
+// input q) to put(k, y) (output k). The real parts of the products are formed
+// with two products instead of four: C1 a1 + C2 a2 = Q (a1 + a2) + D (a1 - a2)
+// (mr_consts), so with s = a1 + a2, m = t0 + Q s and n = D (a1 - a2),
+// A1 = m + n and A2 = m - n; X0 = t0 + s. The passes are bound by their
+// arithmetic, and this takes 4 of the 48 vector operations of a butterfly on
+// split groups. The legs come in as their pairs (1, 4) and (2, 3) are summed
+// and differenced, and each output goes out as soon as it is formed, so few
+// values are live at once (taking all five legs first and storing all five
+// outputs last spilled on sixteen registers).
 template <bool Fwd, class Real, class C, class Leg, class Put>
 inline void bf5_streamed(Leg leg, Put put) {
   using K = mr_consts<Real>;
@@ -201,9 +204,12 @@ inline void bf5_streamed(Leg leg, Put put) {
     a2 = t2 + t3;
     d2 = t2 - t3;
   }
-  put(0, t0 + a1 + a2);
-  const C A1 = t0 + a1 * K::C1 + a2 * K::C2;
-  const C A2 = t0 + a1 * K::C2 + a2 * K::C1;
+  const C s = a1 + a2;
+  put(0, t0 + s);
+  const C m = t0 + s * K::Q;
+  const C n = (a1 - a2) * K::D;
+  const C A1 = m + n;
+  const C A2 = m - n;
   const C B1 = d1 * K::S1 + d2 * K::S2;
   put(1, mr_add_ip<Fwd>(A1, B1));
   put(4, mr_sub_ip<Fwd>(A1, B1));
@@ -437,11 +443,11 @@ void twiddled_pairs_c(const float* src, float* dst, int32_t R_, int32_t blocks, 
     }
     const float* w = tw0;
     for (ptrdiff_t j = from; j + 1 < R; j += 2, w += 4 * (H - 1)) {
-      cx2f t[H], X[H];
-      t[0] = {simd::load<Al>(in + 2 * j)};
-      for (int q = 1; q < H; ++q) t[q] = tw_pair(cx2f{simd::load<Al>(in + 2 * (j + q * R))}, simd::load<true>(w + 4 * (q - 1)));
-      mr_bf<H, Fwd, float>(t, X);
-      for (int k = 0; k < H; ++k) simd::store_halves<Al>(out + 2 * (j + k * R), X[k].v);
+      auto leg = [&](int q) {
+        const cx2f x = {simd::load<Al>(in + 2 * (j + q * R))};
+        return q == 0 ? x : tw_pair(x, simd::load<true>(w + 4 * (q - 1)));
+      };
+      bf_legs<H, Fwd, float, cx2f>(leg, [&](int k, const cx2f& y) { simd::store_halves<Al>(out + 2 * (j + k * R), y.v); });
     }
   }
 }

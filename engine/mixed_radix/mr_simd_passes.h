@@ -302,14 +302,15 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
 // Paired (single precision, the leaves of blocks 2j and 2j + 1 side by side:
 // leaves_paired): the two blocks share their butterflies' loads and
 // operations (radix4_quad_pair), the second block's legs kept; an odd last
-// block goes alone. The same operations on the same operands as the two
-// passes one after the other.
+// block goes alone, before the pairs. The same operations on the same
+// operands as the two passes one after the other. The stride is made opaque
+// in each block (simd::opaque_index), so that the twenty input offsets are
+// formed in the block rather than kept across the loop in spilled registers.
 template <int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
-void first4_twiddled(const Real* src, ptrdiff_t s, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
   using G = split_group<Real>;
   using C = typename G::type;
   constexpr int W = 2 * G::columns;
-  const ptrdiff_t es = H * s;
   // One group's stage from its untwiddled legs x(q), twiddle records from w
   // on, outputs from out on.
   auto group = [&](Real* out, const Real* w, auto x) {
@@ -322,11 +323,26 @@ void first4_twiddled(const Real* src, ptrdiff_t s, Real* dst, int32_t blocks, co
   };
   [[maybe_unused]] C kept[H];
   auto kept_leg = [&](int q) { return kept[q]; };
-  for (ptrdiff_t b = 0; b < blocks; ++b) {
+  // Paired: an odd last block goes first. Alone, its butterflies form one
+  // long chain of dependent operations, which the pairs after it overlap;
+  // last, nothing would (at 100 points, 4 % faster).
+  ptrdiff_t end = blocks;
+  if constexpr (Paired && sizeof(Real) == 4) {
+    if (blocks % 2 != 0) {
+      const ptrdiff_t b = blocks - 1;
+      const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
+      group(dst + 2 * (b * 4 * H), tw, [&](int q) { return radix4_quad<Fwd>(leaf + 2 * (q * s_), H * s_); });
+      end = b;
+    }
+  }
+  for (ptrdiff_t b = 0; b < end; ++b) {
+    ptrdiff_t s = s_;
+    simd::opaque_index(s);
+    const ptrdiff_t es = H * s;
     const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
     Real* out = dst + 2 * (b * 4 * H);
     if constexpr (Paired) {
-      if (b + 1 < blocks) {
+      if (b + 1 < end) {
         group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
         group(out + 8 * H, tw, kept_leg);
         ++b;

@@ -26,7 +26,9 @@ namespace BVR_MR_BODY_NS {
 namespace {
 
 // Butterfly constants as each precision stores them: H = -1/2, S3 = -sin 120,
-// C1 = cos 72, C2 = cos 144, S1 = -sin 72, S2 = -sin 144. The double values of
+// C1 = cos 72, C2 = cos 144, S1 = -sin 72, S2 = -sin 144, and for the radix-5
+// form with fewer products Q = (C1 + C2)/2 = -1/4 and D = (C1 - C2)/2 =
+// sqrt(5)/4. The double values of
 // C2 and S2 are the ones the library has always used, one unit in the last
 // place off the nearest doubles; keeping them keeps results reproducible.
 template <class Real>
@@ -39,6 +41,8 @@ struct mr_consts<double> {
   static constexpr double C2 = -0.8090169943749473;
   static constexpr double S1 = -0.9510565162951535;
   static constexpr double S2 = -0.5877852522924732;
+  static constexpr double Q = -0.25;
+  static constexpr double D = 0.5590169943749475;
 };
 template <>
 struct mr_consts<float> {
@@ -48,6 +52,8 @@ struct mr_consts<float> {
   static constexpr float C2 = -0.809017f;
   static constexpr float S1 = -0.95105654f;
   static constexpr float S2 = -0.58778524f;
+  static constexpr float Q = -0.25f;
+  static constexpr float D = 0.559017f;
 };
 
 template <bool Fwd, class C>

@@ -179,13 +179,16 @@ inline cx4f radix4_quad_pair(const float* p, ptrdiff_t es, cx4f& second) {
 // Twiddled passes. Block b covers elements b*N .. b*N + N - 1, N = H*R; column
 // k's inputs are the elements k + t*R.
 
-// The radix-5 butterfly of mr_bf5 (mr_butterfly.h), the same operations on
-// the same operands (the same results), in an order with few live values:
-// the legs come in as their pairs (1, 4) and (2, 3) are summed and
-// differenced, and each output goes out as soon as it is formed. Taking all
-// five legs first and storing all five outputs last, the twiddled pass of
-// split groups kept too many values for sixteen registers and spilled them.
-// leg(q) yields the twiddled input q, put(k, y) stores output k.
+// The radix-5 butterfly of the twiddled passes, from leg(q) (the twiddled
+// input q) to put(k, y) (output k). The real parts of the products are formed
+// with two products instead of four: C1 a1 + C2 a2 = Q (a1 + a2) + D (a1 - a2)
+// (mr_consts), so with s = a1 + a2, m = t0 + Q s and n = D (a1 - a2),
+// A1 = m + n and A2 = m - n; X0 = t0 + s. The passes are bound by their
+// arithmetic, and this takes 4 of the 48 vector operations of a butterfly on
+// split groups. The legs come in as their pairs (1, 4) and (2, 3) are summed
+// and differenced, and each output goes out as soon as it is formed, so few
+// values are live at once (taking all five legs first and storing all five
+// outputs last spilled on sixteen registers).
 template <bool Fwd, class Real, class C, class Leg, class Put>
 inline void bf5_streamed(Leg leg, Put put) {
   using K = mr_consts<Real>;
@@ -201,9 +204,12 @@ inline void bf5_streamed(Leg leg, Put put) {
     a2 = t2 + t3;
     d2 = t2 - t3;
   }
-  put(0, t0 + a1 + a2);
-  const C A1 = t0 + a1 * K::C1 + a2 * K::C2;
-  const C A2 = t0 + a1 * K::C2 + a2 * K::C1;
+  const C s = a1 + a2;
+  put(0, t0 + s);
+  const C m = t0 + s * K::Q;
+  const C n = (a1 - a2) * K::D;
+  const C A1 = m + n;
+  const C A2 = m - n;
   const C B1 = d1 * K::S1 + d2 * K::S2;
   put(1, mr_add_ip<Fwd>(A1, B1));
   put(4, mr_sub_ip<Fwd>(A1, B1));
@@ -296,14 +302,15 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
 // Paired (single precision, the leaves of blocks 2j and 2j + 1 side by side:
 // leaves_paired): the two blocks share their butterflies' loads and
 // operations (radix4_quad_pair), the second block's legs kept; an odd last
-// block goes alone. The same operations on the same operands as the two
-// passes one after the other.
+// block goes alone, before the pairs. The same operations on the same
+// operands as the two passes one after the other. The stride is made opaque
+// in each block (simd::opaque_index), so that the twenty input offsets are
+// formed in the block rather than kept across the loop in spilled registers.
 template <int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
-void first4_twiddled(const Real* src, ptrdiff_t s, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
   using G = split_group<Real>;
   using C = typename G::type;
   constexpr int W = 2 * G::columns;
-  const ptrdiff_t es = H * s;
   // One group's stage from its untwiddled legs x(q), twiddle records from w
   // on, outputs from out on.
   auto group = [&](Real* out, const Real* w, auto x) {
@@ -316,11 +323,26 @@ void first4_twiddled(const Real* src, ptrdiff_t s, Real* dst, int32_t blocks, co
   };
   [[maybe_unused]] C kept[H];
   auto kept_leg = [&](int q) { return kept[q]; };
-  for (ptrdiff_t b = 0; b < blocks; ++b) {
+  // Paired: an odd last block goes first. Alone, its butterflies form one
+  // long chain of dependent operations, which the pairs after it overlap;
+  // last, nothing would (at 100 points, 4 % faster).
+  ptrdiff_t end = blocks;
+  if constexpr (Paired && sizeof(Real) == 4) {
+    if (blocks % 2 != 0) {
+      const ptrdiff_t b = blocks - 1;
+      const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
+      group(dst + 2 * (b * 4 * H), tw, [&](int q) { return radix4_quad<Fwd>(leaf + 2 * (q * s_), H * s_); });
+      end = b;
+    }
+  }
+  for (ptrdiff_t b = 0; b < end; ++b) {
+    ptrdiff_t s = s_;
+    simd::opaque_index(s);
+    const ptrdiff_t es = H * s;
     const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
     Real* out = dst + 2 * (b * 4 * H);
     if constexpr (Paired) {
-      if (b + 1 < blocks) {
+      if (b + 1 < end) {
         group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
         group(out + 8 * H, tw, kept_leg);
         ++b;
@@ -437,11 +459,11 @@ void twiddled_pairs_c(const float* src, float* dst, int32_t R_, int32_t blocks, 
     }
     const float* w = tw0;
     for (ptrdiff_t j = from; j + 1 < R; j += 2, w += 4 * (H - 1)) {
-      cx2f t[H], X[H];
-      t[0] = {simd::load<Al>(in + 2 * j)};
-      for (int q = 1; q < H; ++q) t[q] = tw_pair(cx2f{simd::load<Al>(in + 2 * (j + q * R))}, simd::load<true>(w + 4 * (q - 1)));
-      mr_bf<H, Fwd, float>(t, X);
-      for (int k = 0; k < H; ++k) simd::store_halves<Al>(out + 2 * (j + k * R), X[k].v);
+      auto leg = [&](int q) {
+        const cx2f x = {simd::load<Al>(in + 2 * (j + q * R))};
+        return q == 0 ? x : tw_pair(x, simd::load<true>(w + 4 * (q - 1)));
+      };
+      bf_legs<H, Fwd, float, cx2f>(leg, [&](int k, const cx2f& y) { simd::store_halves<Al>(out + 2 * (j + k * R), y.v); });
     }
   }
 }

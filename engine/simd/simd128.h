@@ -89,6 +89,15 @@ inline void hold(V&... v) {
 }
 #endif
 
+// Makes an index opaque at this point, its value unchanged: an empty asm
+// statement claims to rewrite it, so the compiler cannot precompute the
+// address offsets derived from it outside the loop that calls this. Called
+// once per iteration of a loop whose body reads many inputs at products of
+// one stride, it lets the body form each address where it is used, instead of
+// the compiler keeping every product live across the loop and spilling the
+// general registers (a radix-4 x 5 butterfly block reads twenty such inputs).
+inline void opaque_index(std::ptrdiff_t& i) { asm("" : "+r"(i)); }
+
 #if BVR_HAS_SSE
 // ===========================================================================
 // Single precision.

@@ -285,7 +285,7 @@ using namespace pow2z;
 // the sums and differences of four() on the same operands, with one shuffle
 // instead of five.
 template <bool Fwd, bool Aligned>
-inline void quartet_dup(const double* p, ptrdiff_t n, double* o) {
+inline void quartet_dup(const double* p, ptrdiff_t n, cx2d& y01, cx2d& y23) {
   const v2 hi = sign_mask_d<false, true>();
   const v2 c = load<Aligned>(p + n / 2), d = load<Aligned>(p + 3 * n / 2), dn = _mm_xor_pd(d, hi);
   const v2 lr = add(dup_sse3(p), _mm_xor_pd(dup_sse3(p + n), hi));          // (s_r, dd_r)
@@ -293,8 +293,8 @@ inline void quartet_dup(const double* p, ptrdiff_t n, double* o) {
   const v2 mr = Fwd ? add(c, dn) : _mm_xor_pd(add(c, dn), hi);               // (t_r, u_i) or (t_r, -u_i)
   const v2 ut = swap_parts(sub(c, dn));                                        // (t_i, u_r)
   const v2 mi = Fwd ? _mm_xor_pd(ut, hi) : ut;
-  _mm_store_pd(o, add(lr, mr)), _mm_store_pd(o + 2, add(li, mi));
-  _mm_store_pd(o + 4, sub(lr, mr)), _mm_store_pd(o + 6, sub(li, mi));
+  y01 = {add(lr, mr), add(li, mi)};
+  y23 = {sub(lr, mr), sub(li, mi)};
 }
 #endif
 
@@ -306,7 +306,10 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
   for (ptrdiff_t m = 0; m < n / 4; ++m) {
     const double* p = src + ptrdiff_t{rev[m]};  // 2 r doubles
 #if BVR_HAS_SSE3
-    quartet_dup<Fwd, Aligned>(p, n, out + 8 * m);
+    cx2d y01, y23;
+    quartet_dup<Fwd, Aligned>(p, n, y01, y23);
+    store_cx2d<true>(out + 8 * m, y01);
+    store_cx2d<true>(out + 8 * m + 4, y23);
 #else
     v2 y0, y1, y2, y3;
     four<Fwd>(load<Aligned>(p), load<Aligned>(p + n), load<Aligned>(p + n / 2), load<Aligned>(p + 3 * n / 2), y0, y1,
@@ -394,17 +397,32 @@ void gather8(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
     const double* pb;
     if constexpr (traits::pow2_gather8_neighbour_z) pb = pa + n / 4;  // r_a + n/8 elements
     else pb = src + ptrdiff_t{rev[2 * j + 1]};
+    double* o = out + 16 * j;
+#if BVR_HAS_SSE3
+    // The quartets as split blocks; the odd half takes the eight-point roots
+    // (1, W8) and (W8^2, W8^3) as split products.
+    const v2 h = half_sqrt2(), nh = neg(h);
+    cx2d a01, a23, b01, b23;
+    quartet_dup<Fwd, Aligned>(pa, n, a01, a23);
+    quartet_dup<Fwd, Aligned>(pb, n, b01, b23);
+    const cx2d t01 = twiddle<Fwd>(b01, _mm_unpacklo_pd(_mm_set1_pd(1.0), h), _mm_unpacklo_pd(_mm_setzero_pd(), nh));
+    const cx2d t23 = twiddle<Fwd>(b23, _mm_unpacklo_pd(_mm_setzero_pd(), nh), _mm_unpacklo_pd(_mm_set1_pd(-1.0), nh));
+    store_cx2d<true>(o, a01 + t01);
+    store_cx2d<true>(o + 4, a23 + t23);
+    store_cx2d<true>(o + 8, a01 - t01);
+    store_cx2d<true>(o + 12, a23 - t23);
+#else
     v2 a0, a1, a2, a3, b0, b1, b2, b3, y[8];
     four<Fwd>(load<Aligned>(pa), load<Aligned>(pa + n), load<Aligned>(pa + n / 2), load<Aligned>(pa + 3 * n / 2), a0,
               a1, a2, a3);
     four<Fwd>(load<Aligned>(pb), load<Aligned>(pb + n), load<Aligned>(pb + n / 2), load<Aligned>(pb + 3 * n / 2), b0,
               b1, b2, b3);
     eight<Fwd>(a0, a1, a2, a3, b0, b1, b2, b3, y);
-    double* o = out + 16 * j;
     store_block(o, y[0], y[1]);
     store_block(o + 4, y[2], y[3]);
     store_block(o + 8, y[4], y[5]);
     store_block(o + 12, y[6], y[7]);
+#endif
   }
 }
 

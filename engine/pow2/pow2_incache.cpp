@@ -31,11 +31,46 @@ inline int order_of(ptrdiff_t n) { return std::countr_zero(static_cast<uint64_t>
 namespace c {
 using namespace pow2c;
 
+#if BVR_HAS_SSE3
+// quad_pair from an aligned p with the parts of x[e] and x[e + n/2] loaded
+// duplicated (movsldup, movshdup: loads, no shuffle): with a, b, c, d the
+// values at e, e + n/2, e + n/4, e + 3n/4 and s = a + b, dd = a - b, t = c + d,
+// u = c - d, the lane pairs L = (s, dd) and M = (t, u_i or -u_i) of the real
+// parts and L' = (s_i, dd_i), M' = (t_i, -u_r or u_r) give X0, X1 as L + M and
+// X2, X3 as L - M in one vector each, so four shuffles split the element from
+// its neighbour and a fifth turns (u_r, t_i) round: the same sums and
+// differences as the shuffle form, on the same operands, in five shuffles
+// instead of nine.
+template <bool Fwd>
+inline void quad_pair_dup(const float* p, ptrdiff_t n, v4& gr, v4& gi, v4& hr, v4& hi) {
+  const v4 odd = sign_mask<false, true, false, true>();
+  const v4 c = _mm_load_ps(p + n / 2), d = _mm_load_ps(p + 3 * n / 2);
+  const v4 dn = _mm_xor_ps(d, odd);
+  const v4 lr = add(load_dup_re_sse3(p), _mm_xor_ps(load_dup_re_sse3(p + n), odd));
+  const v4 li = add(load_dup_im_sse3(p), _mm_xor_ps(load_dup_im_sse3(p + n), odd));
+  const v4 mr = Fwd ? add(c, dn) : _mm_xor_ps(add(c, dn), odd);  // (t_r, u_i) or (t_r, -u_i)
+  const v4 ut = swap_parts(sub(c, dn));                           // (t_i, u_r)
+  const v4 mi = Fwd ? _mm_xor_ps(ut, odd) : ut;
+  const v4 pr = add(lr, mr), qr = sub(lr, mr), pi = add(li, mi), qi = sub(li, mi);
+  gr = _mm_movelh_ps(pr, qr);
+  gi = _mm_movelh_ps(pi, qi);
+  hr = _mm_movehl_ps(qr, pr);
+  hi = _mm_movehl_ps(qi, pi);
+}
+#endif
+
 // The two bit-reversed quads starting at element e (p = src + 2e) and at its
 // neighbour, as split groups (g: positions 4i.., h: positions n/2 + 4i..).
-// The four loads fetch an element and its neighbour at once.
+// The four loads fetch an element and its neighbour at once (the SSE3 builds
+// take quad_pair_dup where p is aligned).
 template <bool Fwd, bool Aligned>
 inline void quad_pair(const float* p, ptrdiff_t n, v4& gr, v4& gi, v4& hr, v4& hi) {
+#if BVR_HAS_SSE3
+  if constexpr (Aligned) {
+    quad_pair_dup<Fwd>(p, n, gr, gi, hr, hi);
+    return;
+  }
+#endif
   const v4 a = load<Aligned>(p), b = load<Aligned>(p + n);  // x[e], x[e + n/2] (and neighbours)
   const v4 c = load<Aligned>(p + n / 2), d = load<Aligned>(p + 3 * n / 2);
   const v4 s = add(a, b), dd = sub(a, b), t = add(c, d), u = sub(c, d);
@@ -240,6 +275,29 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
 namespace z {
 using namespace pow2z;
 
+#if BVR_HAS_SSE3
+// The quartet at p (values a, b, c, d at r, r + n/2, r + n/4, r + 3n/4) as
+// the two split blocks at o, with the parts of a and b loaded duplicated
+// (movddup: loads, no shuffle): with s = a + b, dd = a - b, t = c + d,
+// u = c - d, the real pairs L = (s_r, dd_r) and M = (t_r, u_i or -u_i) give
+// the real parts of W[4m], W[4m + 1] as L + M and of W[4m + 2], W[4m + 3] as
+// L - M, and likewise the imaginary pairs (s_i, dd_i) and (t_i, -u_r or u_r):
+// the sums and differences of four() on the same operands, with one shuffle
+// instead of five.
+template <bool Fwd, bool Aligned>
+inline void quartet_dup(const double* p, ptrdiff_t n, cx2d& y01, cx2d& y23) {
+  const v2 hi = sign_mask_d<false, true>();
+  const v2 c = load<Aligned>(p + n / 2), d = load<Aligned>(p + 3 * n / 2), dn = _mm_xor_pd(d, hi);
+  const v2 lr = add(dup_sse3(p), _mm_xor_pd(dup_sse3(p + n), hi));          // (s_r, dd_r)
+  const v2 li = add(dup_sse3(p + 1), _mm_xor_pd(dup_sse3(p + n + 1), hi));  // (s_i, dd_i)
+  const v2 mr = Fwd ? add(c, dn) : _mm_xor_pd(add(c, dn), hi);               // (t_r, u_i) or (t_r, -u_i)
+  const v2 ut = swap_parts(sub(c, dn));                                        // (t_i, u_r)
+  const v2 mi = Fwd ? _mm_xor_pd(ut, hi) : ut;
+  y01 = {add(lr, mr), add(li, mi)};
+  y23 = {sub(lr, mr), sub(li, mi)};
+}
+#endif
+
 // Even orders, one group per table entry: group m from r = entry m / 2 gives
 // W[4m .. 4m + 3] = DFT4 of the bit-reversed quartet src[r], src[r + n/2],
 // src[r + n/4], src[r + 3n/4].
@@ -247,11 +305,18 @@ template <bool Fwd, bool Aligned>
 void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
   for (ptrdiff_t m = 0; m < n / 4; ++m) {
     const double* p = src + ptrdiff_t{rev[m]};  // 2 r doubles
+#if BVR_HAS_SSE3
+    cx2d y01, y23;
+    quartet_dup<Fwd, Aligned>(p, n, y01, y23);
+    store_cx2d<true>(out + 8 * m, y01);
+    store_cx2d<true>(out + 8 * m + 4, y23);
+#else
     v2 y0, y1, y2, y3;
     four<Fwd>(load<Aligned>(p), load<Aligned>(p + n), load<Aligned>(p + n / 2), load<Aligned>(p + 3 * n / 2), y0, y1,
               y2, y3);
     store_block(out + 8 * m, y0, y1);
     store_block(out + 8 * m + 4, y2, y3);
+#endif
   }
 }
 
@@ -332,17 +397,32 @@ void gather8(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
     const double* pb;
     if constexpr (traits::pow2_gather8_neighbour_z) pb = pa + n / 4;  // r_a + n/8 elements
     else pb = src + ptrdiff_t{rev[2 * j + 1]};
+    double* o = out + 16 * j;
+#if BVR_HAS_SSE3
+    // The quartets as split blocks; the odd half takes the eight-point roots
+    // (1, W8) and (W8^2, W8^3) as split products.
+    const v2 h = half_sqrt2(), nh = neg(h);
+    cx2d a01, a23, b01, b23;
+    quartet_dup<Fwd, Aligned>(pa, n, a01, a23);
+    quartet_dup<Fwd, Aligned>(pb, n, b01, b23);
+    const cx2d t01 = twiddle<Fwd>(b01, _mm_unpacklo_pd(_mm_set1_pd(1.0), h), _mm_unpacklo_pd(_mm_setzero_pd(), nh));
+    const cx2d t23 = twiddle<Fwd>(b23, _mm_unpacklo_pd(_mm_setzero_pd(), nh), _mm_unpacklo_pd(_mm_set1_pd(-1.0), nh));
+    store_cx2d<true>(o, a01 + t01);
+    store_cx2d<true>(o + 4, a23 + t23);
+    store_cx2d<true>(o + 8, a01 - t01);
+    store_cx2d<true>(o + 12, a23 - t23);
+#else
     v2 a0, a1, a2, a3, b0, b1, b2, b3, y[8];
     four<Fwd>(load<Aligned>(pa), load<Aligned>(pa + n), load<Aligned>(pa + n / 2), load<Aligned>(pa + 3 * n / 2), a0,
               a1, a2, a3);
     four<Fwd>(load<Aligned>(pb), load<Aligned>(pb + n), load<Aligned>(pb + n / 2), load<Aligned>(pb + 3 * n / 2), b0,
               b1, b2, b3);
     eight<Fwd>(a0, a1, a2, a3, b0, b1, b2, b3, y);
-    double* o = out + 16 * j;
     store_block(o, y[0], y[1]);
     store_block(o + 4, y[2], y[3]);
     store_block(o + 8, y[4], y[5]);
     store_block(o + 12, y[6], y[7]);
+#endif
   }
 }
 

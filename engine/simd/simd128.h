@@ -183,6 +183,19 @@ inline __m128 dup_im_shuffle(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE
 #if BVR_HAS_SSE3
 inline __m128 dup_re_sse3(__m128 v) { return _mm_moveldup_ps(v); }
 inline __m128 dup_im_sse3(__m128 v) { return _mm_movehdup_ps(v); }
+// The same from memory (p 16-byte aligned): movsldup and movshdup with a
+// memory operand are loads that need no shuffle unit. Written as asm because
+// the compiler, given both from one address, loads once and shuffles twice.
+inline __m128 load_dup_re_sse3(const float* p) {
+  __m128 r;
+  __asm__("movsldup %1, %0" : "=x"(r) : "m"(*reinterpret_cast<const __m128*>(p)));
+  return r;
+}
+inline __m128 load_dup_im_sse3(const float* p) {
+  __m128 r;
+  __asm__("movshdup %1, %0" : "=x"(r) : "m"(*reinterpret_cast<const __m128*>(p)));
+  return r;
+}
 #endif
 
 // Four values, split.

@@ -33,14 +33,15 @@ struct bins8 {
   cx<T> b1, b2, b3;
 };
 
-// The real 8-point transform of x_r, x_(r+8), .., x_(r+56).
-template <class T, int r>
-[[gnu::always_inline]] inline bins8<T> real8(const T* x) {
-  const T rho = consts<T>::c[8];
-  const T a0 = x[r] + x[r + 32], a1 = x[r] - x[r + 32];
-  const T a2 = x[r + 16] + x[r + 48], a3 = x[r + 16] - x[r + 48];
-  const T a4 = x[r + 8] + x[r + 40], a5 = x[r + 8] - x[r + 40];
-  const T a6 = x[r + 24] + x[r + 56], a7 = x[r + 24] - x[r + 56];
+// The real 8-point transform of x_r, x_(r+8), .., x_(r+56), with at(j) the
+// value x_(r+j) (or, for a lane type, the lanes of residues r and r + 1).
+template <class T, class At>
+[[gnu::always_inline]] inline bins8<T> real8(At at) {
+  const auto rho = consts<T>::c[8];
+  const T a0 = at(0) + at(32), a1 = at(0) - at(32);
+  const T a2 = at(16) + at(48), a3 = at(16) - at(48);
+  const T a4 = at(8) + at(40), a5 = at(8) - at(40);
+  const T a6 = at(24) + at(56), a7 = at(24) - at(56);
   const T u = rho * a5, v = rho * a7;
   return {(a0 + a2) + (a4 + a6),
           (a0 + a2) - (a4 + a6),
@@ -93,8 +94,8 @@ template <class T>
 template <class T>
 [[gnu::always_inline]] inline void fwd64(const T* x, T* R, T* I) {
   using K = consts<T>;
-  const bins8<T> G[8] = {real8<T, 0>(x), real8<T, 1>(x), real8<T, 2>(x), real8<T, 3>(x),
-                         real8<T, 4>(x), real8<T, 5>(x), real8<T, 6>(x), real8<T, 7>(x)};
+  bins8<T> G[8];
+  unroll<8>([&](auto r) { G[r] = real8<T>([&](int j) { return x[r + j]; }); });
   cx<T> Y0[17], Y1[17];
   radix4_step(G[0], G[2], G[4], G[6], Y0);
   radix4_step(G[1], G[3], G[5], G[7], Y1);
@@ -119,6 +120,68 @@ template <class T>
     R[32 - k] = hi.re;
     I[32 - k] = hi.im;
   });
+}
+
+// The same transform on lanes: residues r and r + 1 side by side through the
+// 8-point transforms, so the radix-4 step runs once with Y_0 in lane 0 and
+// Y_1 in lane 1; the radix-2 step takes two bins k, k2 at a time, their
+// lanes transposed to (Y_0[k], Y_0[k2]) and (Y_1[k], Y_1[k2]). Every value
+// comes from the operations of fwd64 on the same operands. Stores into the
+// slots (all input read before).
+template <class T>
+[[gnu::always_inline]] inline void fwd64_lanes(const T* x, T* out, slots s) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  bins8<L> G[4];
+  unroll<4>([&](auto i) { G[i] = real8<L>([&](int j) { return L::load(x + 2 * i + j); }); });
+  cx<L> Y[17];
+  radix4_step(G[0], G[1], G[2], G[3], Y);
+  const T y00 = Y[0].re.lane0(), y10 = Y[0].re.lane1();
+  out[0] = y00 + y10;
+  out[s.half] = y00 - y10;
+  // R_16 = Y_0[16].re, I_16 = -Y_1[16].re.
+  L::store(out + 32 + s.off, L::merge(Y[16].re, neg(Y[16].re)));
+  auto radix2 = [&]<int k, int k2>() {
+    cx<L> y0, y1;
+    L::transpose(Y[k].re, Y[k2].re, &y0.re, &y1.re);
+    L::transpose(Y[k].im, Y[k2].im, &y0.im, &y1.im);
+    cx<L> t;
+    if constexpr (k == 8) {
+      t = rot8_fwd(y1);
+    } else {
+      auto c = [](int m) { return m < 8 ? K::c[m] : K::s[16 - m]; };
+      auto sn = [](int m) { return m < 8 ? K::s[m] : K::c[16 - m]; };
+      t = rot_fwd(y1, L(c(k), c(k2)), L(sn(k), sn(k2)));
+    }
+    const cx<L> lo = add(y0, t), hi = conj_sub(y0, t);
+    L a, b;
+    L::transpose(lo.re, lo.im, &a, &b);
+    L::store(out + 2 * k + s.off, a);
+    if constexpr (k2 != k) L::store(out + 2 * k2 + s.off, b);
+    L::transpose(hi.re, hi.im, &a, &b);
+    L::store(out + 2 * (32 - k) + s.off, a);
+    if constexpr (k2 != k) L::store(out + 2 * (32 - k2) + s.off, b);
+  };
+  radix2.template operator()<1, 2>();
+  radix2.template operator()<3, 4>();
+  radix2.template operator()<5, 6>();
+  radix2.template operator()<7, 15>();
+  radix2.template operator()<8, 8>();
+  radix2.template operator()<9, 10>();
+  radix2.template operator()<11, 12>();
+  radix2.template operator()<13, 14>();
+}
+
+// The forward core of the build: on lanes where the precision has them.
+template <class T>
+[[gnu::always_inline]] inline void fwd64_core(const T* x, T* out, slots s) {
+  if constexpr (has_lanes<T>) {
+    fwd64_lanes(x, out, s);
+  } else {
+    T R[33], I[33];
+    fwd64(x, R, I);
+    store_spectrum<T, 64>(R, I, out, s);
+  }
 }
 
 // w_(b,j) rotated by e^(+2 pi i 4jb/64), for b, j = 1 .. 3.
@@ -191,6 +254,6 @@ template <class T>
 }  // namespace
 }  // namespace fixed_real
 
-BVR_FIXED_REAL_MEMBERS(64, fixed_real::fwd64, fixed_real::bwd64)
+BVR_FIXED_REAL_MEMBERS(64, fixed_real::fwd64_core, fixed_real::bwd64)
 
 BVR_END

@@ -37,6 +37,7 @@
 #include <utility>
 
 #include "descriptor/dft_descriptor.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -78,6 +79,43 @@ struct consts<double> {
                                   0.7071067811865476};
 };
 
+// The lane types of simd128.h (two scalar computations side by side) read
+// the constants of their scalar.
+template <class L>
+  requires requires { typename L::scalar; }
+struct consts<L> : consts<typename L::scalar> {};
+
+// The scalar of T: T itself, or the scalar of a lane type.
+template <class T>
+struct scalar_of {
+  using type = T;
+};
+template <class L>
+  requires requires { typename L::scalar; }
+struct scalar_of<L> {
+  using type = typename L::scalar;
+};
+
+// The lane type of a precision where the build runs it on SIMD arithmetic:
+// two scalar computations side by side, with the operations of the scalar
+// code in each lane.
+template <class T>
+struct lane_of {};
+#if BVR_SIMD_SINGLE
+template <>
+struct lane_of<float> {
+  using type = simd::lane2f;
+};
+#endif
+#if BVR_SIMD_DOUBLE
+template <>
+struct lane_of<double> {
+  using type = simd::lane2d;
+};
+#endif
+template <class T>
+inline constexpr bool has_lanes = requires { typename lane_of<T>::type; };
+
 // Calls f(integral_constant<int, j>) for j = 0 .. N-1, written out by the
 // compiler: the cores stay straight-line code.
 template <int N, class F>
@@ -89,7 +127,7 @@ template <int N, class F>
 
 template <class T>
 [[gnu::always_inline]] inline T neg(T v) {
-  if constexpr (simd_precision<T>) {
+  if constexpr (simd_precision<typename scalar_of<T>::type>) {
     return T(0) - v;
   } else {
     return -v;
@@ -141,9 +179,10 @@ template <class T>
 [[gnu::always_inline]] inline cx<T> mul_i(cx<T> z) {
   return {neg(z.im), z.re};
 }
-// z (c - i s), the forward rotation: four multiplications.
-template <class T>
-[[gnu::always_inline]] inline cx<T> rot_fwd(cx<T> z, T c, T s) {
+// z (c - i s), the forward rotation: four multiplications. c and s are of
+// z's type or, for lane types, scalars that every lane shares.
+template <class T, class C>
+[[gnu::always_inline]] inline cx<T> rot_fwd(cx<T> z, C c, C s) {
   return {c * z.re + s * z.im, c * z.im - s * z.re};
 }
 // z (c + i s), the backward rotation.
@@ -340,13 +379,10 @@ template <class T>
   }
 }
 
-template <class T, int N, void (*Core)(const T*, T*, T*)>
-[[gnu::always_inline]] inline int32_t run_forward(const void* input, void* output, const dft_descriptor_rec* rec) {
+// Stores R_0 .. R_h and I_1 .. I_(h-1) into their slots.
+template <class T, int N>
+[[gnu::always_inline]] inline void store_spectrum(const T* R, const T* I, T* out, slots s) {
   constexpr int h = N / 2;
-  T R[h + 1], I[h + 1];
-  Core(static_cast<const T*>(input), R, I);
-  T* const out = static_cast<T*>(output);
-  const slots s = slots_of(rec->packed_format, N);
   out[0] = R[0];
   unroll<h - 1>([&](auto j) {
     constexpr int k = j + 1;
@@ -354,6 +390,22 @@ template <class T, int N, void (*Core)(const T*, T*, T*)>
     out[2 * k + 1 + s.off] = I[k];
   });
   out[s.half] = R[h];
+}
+
+// Core is (x, R, I) -> void, or (x, out, slots) -> void for a core that
+// stores into the slots itself.
+template <class T, int N, auto Core>
+[[gnu::always_inline]] inline int32_t run_forward(const void* input, void* output, const dft_descriptor_rec* rec) {
+  constexpr int h = N / 2;
+  T* const out = static_cast<T*>(output);
+  const slots s = slots_of(rec->packed_format, N);
+  if constexpr (requires { Core(static_cast<const T*>(input), out, s); }) {
+    Core(static_cast<const T*>(input), out, s);
+  } else {
+    T R[h + 1], I[h + 1];
+    Core(static_cast<const T*>(input), R, I);
+    store_spectrum<T, N>(R, I, out, s);
+  }
   if (s.pairs) {
     out[1] = T(0);
     out[N + 1] = T(0);

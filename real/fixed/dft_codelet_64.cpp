@@ -68,27 +68,39 @@ template <class T>
   Y[8 - q] = {B.re - F.im, neg(B.im + F.re)};
 }
 
-// Y_p[0 .. 16] from the 8-point bins of residues p, p + 2, p + 4, p + 6.
-template <class T>
-[[gnu::always_inline]] inline void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
-                                               const bins8<T>& G3, cx<T>* Y) {
+// Bin q (0 .. 4) of the radix-4 step: Y_p[q], Y_p[q+8], Y_p[16-q] and
+// Y_p[8-q] (q = 0: Y_p[0], Y_p[8], Y_p[16]; q = 4: Y_p[4], Y_p[12]) from the
+// 8-point bins of residues p, p + 2, p + 4, p + 6.
+template <int q, class T>
+[[gnu::always_inline]] inline void radix4_bin(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
+                                              const bins8<T>& G3, cx<T>* Y) {
   using K = consts<T>;
-  {  // q = 0: real values, no twiddle.
+  if constexpr (q == 0) {  // real values, no twiddle
     const T A = G0.b0 + G2.b0, B = G0.b0 - G2.b0, E = G1.b0 + G3.b0, F = G1.b0 - G3.b0;
     Y[0] = {A + E, T(0)};
     Y[8] = {B, neg(F)};
     Y[16] = {A - E, T(0)};
-  }
-  radix4_bins(G0.b1, rot_fwd(G1.b1, K::c[2], K::s[2]), rot_fwd(G2.b1, K::c[4], K::s[4]),
-              rot_fwd(G3.b1, K::c[6], K::s[6]), 1, Y);
-  radix4_bins(G0.b2, rot_fwd(G1.b2, K::c[4], K::s[4]), rot8_fwd(G2.b2), rot_fwd(G3.b2, K::s[4], K::c[4]), 2, Y);
-  radix4_bins(G0.b3, rot_fwd(G1.b3, K::c[6], K::s[6]), rot_fwd(G2.b3, K::s[4], K::c[4]), rot18_fwd(G3.b3), 3, Y);
-  {  // q = 4: real values rotated by w^8, w^16 = -i and w^24.
+  } else if constexpr (q == 1) {
+    radix4_bins(G0.b1, rot_fwd(G1.b1, K::c[2], K::s[2]), rot_fwd(G2.b1, K::c[4], K::s[4]),
+                rot_fwd(G3.b1, K::c[6], K::s[6]), 1, Y);
+  } else if constexpr (q == 2) {
+    radix4_bins(G0.b2, rot_fwd(G1.b2, K::c[4], K::s[4]), rot8_fwd(G2.b2), rot_fwd(G3.b2, K::s[4], K::c[4]), 2, Y);
+  } else if constexpr (q == 3) {
+    radix4_bins(G0.b3, rot_fwd(G1.b3, K::c[6], K::s[6]), rot_fwd(G2.b3, K::s[4], K::c[4]), rot18_fwd(G3.b3), 3,
+                Y);
+  } else {  // real values rotated by w^8, w^16 = -i and w^24
     const T h0 = G0.b4, r2 = G2.b4;
     const T m1 = K::c[8] * G1.b4, m3 = K::c[8] * G3.b4;
     Y[4] = {h0 + (m1 - m3), neg(r2 + (m1 + m3))};
     Y[12] = {h0 - (m1 - m3), r2 - (m1 + m3)};
   }
+}
+
+// Y_p[0 .. 16].
+template <class T>
+[[gnu::always_inline]] inline void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
+                                               const bins8<T>& G3, cx<T>* Y) {
+  unroll<5>([&](auto q) { radix4_bin<q>(G0, G1, G2, G3, Y); });
 }
 
 template <class T>
@@ -124,8 +136,8 @@ template <class T>
 
 // The same transform on lanes: residues r and r + 1 side by side through the
 // 8-point transforms, so the radix-4 step runs once with Y_0 in lane 0 and
-// Y_1 in lane 1; the radix-2 step takes two bins k, k2 at a time, their
-// lanes transposed to (Y_0[k], Y_0[k2]) and (Y_1[k], Y_1[k2]). Every value
+// Y_1 in lane 1; the radix-2 step takes two bins k, k2 of one radix-4 bin at
+// a time, their lanes transposed to (Y_0[k], Y_0[k2]) and (Y_1[k], Y_1[k2]). Every value
 // comes from the operations of fwd64 on the same operands. Stores into the
 // slots (all input read before).
 template <class T>
@@ -135,7 +147,7 @@ template <class T>
   bins8<L> G[4];
   unroll<4>([&](auto i) { G[i] = real8<L>([&](int j) { return L::load(x + 2 * i + j); }); });
   cx<L> Y[17];
-  radix4_step(G[0], G[1], G[2], G[3], Y);
+  radix4_bin<0>(G[0], G[1], G[2], G[3], Y);
   const T y00 = Y[0].re.lane0(), y10 = Y[0].re.lane1();
   out[0] = y00 + y10;
   out[s.half] = y00 - y10;
@@ -162,14 +174,19 @@ template <class T>
     L::store(out + 2 * (32 - k) + s.off, a);
     if constexpr (k2 != k) L::store(out + 2 * (32 - k2) + s.off, b);
   };
-  radix2.template operator()<1, 2>();
-  radix2.template operator()<3, 4>();
-  radix2.template operator()<5, 6>();
-  radix2.template operator()<7, 15>();
+  // Each bin q of the radix-4 step goes on through the radix-2 step at once.
   radix2.template operator()<8, 8>();
-  radix2.template operator()<9, 10>();
-  radix2.template operator()<11, 12>();
-  radix2.template operator()<13, 14>();
+  radix4_bin<1>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<1, 9>();
+  radix2.template operator()<7, 15>();
+  radix4_bin<2>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<2, 10>();
+  radix2.template operator()<6, 14>();
+  radix4_bin<3>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<3, 11>();
+  radix2.template operator()<5, 13>();
+  radix4_bin<4>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<4, 12>();
 }
 
 // The forward core of the build: on lanes where the precision has them.

@@ -323,6 +323,8 @@ struct lane2f {
   }
   // Lane 0 of lo with lane 1 of hi.
   static lane2f merge(lane2f lo, lane2f hi) { return lane2f(_mm_move_ss(hi.v, lo.v)); }
+  // Lanes 0 and 1 exchanged.
+  static lane2f swap(lane2f a) { return lane2f(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(3, 2, 0, 1))); }
   float lane0() const { return _mm_cvtss_f32(v); }
   float lane1() const { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))); }
 };
@@ -485,6 +487,7 @@ struct lane2d {
     *hi = lane2d(_mm_unpackhi_pd(a.v, b.v));
   }
   static lane2d merge(lane2d lo, lane2d hi) { return lane2d(_mm_move_sd(hi.v, lo.v)); }
+  static lane2d swap(lane2d a) { return lane2d(_mm_shuffle_pd(a.v, a.v, 1)); }
   double lane0() const { return _mm_cvtsd_f64(v); }
   double lane1() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 };

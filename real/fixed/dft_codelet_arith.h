@@ -224,6 +224,12 @@ template <class T>
   return {u - v, neg(u + v)};
 }
 
+// Lane 0 of lo with lane 1 of hi, both parts (lane types).
+template <class L>
+[[gnu::always_inline]] inline cx<L> merge(cx<L> lo, cx<L> hi) {
+  return {L::merge(lo.re, hi.re), L::merge(lo.im, hi.im)};
+}
+
 // The 4-point complex transforms, forward (kernel -i) and backward (+i):
 // out_k = sum_j z_j w^(jk), from the sums u0 = z0 + z2, u1 = z1 + z3 and the
 // differences u2 = z0 - z2, d = z1 - z3.

@@ -268,9 +268,83 @@ template <class T>
   });
 }
 
+// The backward transform with its odd part on lanes: the 4-point
+// transforms of b and b + 1 side by side, transposed to bins j and j + 1 side
+// by side for the rotations, the second 4-point transforms and the
+// combination, which then stores neighbouring outputs together. Where two
+// lanes take different rotations, both run on both lanes and merge keeps each
+// lane's own. The even part is bwd32 as in bwd64. Every value comes from the
+// operations of bwd64 on the same operands.
+template <class T>
+[[gnu::always_inline]] inline void bwd64_lanes(const T* R, const T* I, T* y) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  T R2[17], I2[17] = {};
+  unroll<17>([&](auto k) { R2[k] = R[2 * k]; });
+  unroll<15>([&](auto j) { I2[j + 1] = I[2 * (j + 1)]; });
+  T e[32];
+  bwd32(R2, I2, e);
+  // X_k and X_k2 side by side.
+  auto X = [&](int k, int k2) { return cx<L>{L(R[k], R[k2]), L(I[k], I[k2])}; };
+  cx<L> wb[2][4];  // lanes (w[b][j], w[b+1][j]), b = 0, 2
+  unroll<2>([&](auto i) {
+    constexpr int b = 2 * i;
+    dft4_bwd_conj(X(4 * b + 1, 4 * b + 5), X(4 * b + 17, 4 * b + 21), X(31 - 4 * b, 27 - 4 * b),
+                  X(15 - 4 * b, 11 - 4 * b), wb[i]);
+  });
+  cx<L> w[4][2];  // lanes (w[b][j], w[b][j+1]), j = 0, 2
+  unroll<2>([&](auto i) {
+    unroll<2>([&](auto jp) {
+      const cx<L>&a = wb[i][2 * jp], &c = wb[i][2 * jp + 1];
+      L::transpose(a.re, c.re, &w[2 * i][jp].re, &w[2 * i + 1][jp].re);
+      L::transpose(a.im, c.im, &w[2 * i][jp].im, &w[2 * i + 1][jp].im);
+    });
+  });
+  unroll<3>([&](auto bi) {
+    constexpr int b = bi + 1;
+    w[b][0] = merge(w[b][0], rot16_bwd<L, b, 1>(w[b][0]));
+    w[b][1] = merge(rot16_bwd<L, b, 2>(w[b][1]), rot16_bwd<L, b, 3>(w[b][1]));
+  });
+  // Rotations and the combination, eight outputs per pair j, j + 1.
+  unroll<2>([&](auto jp) {
+    cx<L> z[4];  // lanes (z[j + 4m], z[j + 4m + 1]), j = 2 jp
+    dft4<false>(w[0][jp], w[1][jp], w[2][jp], w[3][jp], z);
+    unroll<4>([&](auto m) {
+      constexpr int j = 2 * jp + 4 * m;
+      cx<L> t;
+      if constexpr (j == 0) {
+        t = merge(z[m], rot_bwd(z[m], L(K::c[1]), L(K::s[1])));
+      } else if constexpr (j < 8) {
+        t = rot_bwd(z[m], L(K::c[j], K::c[j + 1]), L(K::s[j], K::s[j + 1]));
+      } else if constexpr (j == 8) {
+        t = merge(rot8_bwd(z[m]), rot_bwd(z[m], L(K::s[7]), L(K::c[7])));
+      } else {
+        t = rot_bwd(z[m], L(K::s[16 - j], K::s[15 - j]), L(K::c[16 - j], K::c[15 - j]));
+      }
+      const L re2 = t.re + t.re, im2 = t.im + t.im;
+      const L e0(e[j], e[j + 1]), e1(e[j + 16], e[j + 17]);
+      L::store(y + j, e0 + re2);
+      L::store(y + j + 16, e1 - im2);
+      L::store(y + j + 32, e0 - re2);
+      L::store(y + j + 48, e1 + im2);
+    });
+  });
+}
+
+// The backward core of the build: the odd part on lanes where the precision
+// has them.
+template <class T>
+[[gnu::always_inline]] inline void bwd64_core(const T* R, const T* I, T* y) {
+  if constexpr (has_lanes<T>) {
+    bwd64_lanes(R, I, y);
+  } else {
+    bwd64(R, I, y);
+  }
+}
+
 }  // namespace
 }  // namespace fixed_real
 
-BVR_FIXED_REAL_MEMBERS(64, fixed_real::fwd64_core, fixed_real::bwd64)
+BVR_FIXED_REAL_MEMBERS(64, fixed_real::fwd64_core, fixed_real::bwd64_core)
 
 BVR_END

@@ -186,8 +186,8 @@ template <class T, class C>
   return {c * z.re + s * z.im, c * z.im - s * z.re};
 }
 // z (c + i s), the backward rotation.
-template <class T>
-[[gnu::always_inline]] inline cx<T> rot_bwd(cx<T> z, T c, T s) {
+template <class T, class C>
+[[gnu::always_inline]] inline cx<T> rot_bwd(cx<T> z, C c, C s) {
   return {c * z.re - s * z.im, s * z.re + c * z.im};
 }
 // z (1 - i) sqrt(1/2) and z (1 + i) sqrt(1/2): two multiplications.

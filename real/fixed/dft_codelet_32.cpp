@@ -182,9 +182,20 @@ template <class T>
   }
 }
 
+// The backward core of the build: level 32 on lanes where the precision has
+// them.
+template <class T>
+[[gnu::always_inline]] inline void bwd32_core(const T* R, const T* I, T* y) {
+  if constexpr (has_lanes<T>) {
+    bwd32_lanes(R, I, y);
+  } else {
+    bwd32(R, I, y);
+  }
+}
+
 }  // namespace
 }  // namespace fixed_real
 
-BVR_FIXED_REAL_MEMBERS(32, fixed_real::fwd32_core, fixed_real::bwd32)
+BVR_FIXED_REAL_MEMBERS(32, fixed_real::fwd32_core, fixed_real::bwd32_core)
 
 BVR_END

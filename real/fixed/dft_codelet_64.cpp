@@ -273,8 +273,9 @@ template <class T>
 // by side for the rotations, the second 4-point transforms and the
 // combination, which then stores neighbouring outputs together. Where two
 // lanes take different rotations, both run on both lanes and merge keeps each
-// lane's own. The even part is bwd32 as in bwd64. Every value comes from the
-// operations of bwd64 on the same operands.
+// lane's own. The even part is bwd32 as in bwd64 (double precision: its last
+// level on lanes). Every value comes from the operations of bwd64 on the same
+// operands.
 template <class T>
 [[gnu::always_inline]] inline void bwd64_lanes(const T* R, const T* I, T* y) {
   using L = typename lane_of<T>::type;
@@ -283,7 +284,11 @@ template <class T>
   unroll<17>([&](auto k) { R2[k] = R[2 * k]; });
   unroll<15>([&](auto j) { I2[j + 1] = I[2 * (j + 1)]; });
   T e[32];
-  bwd32(R2, I2, e);
+  if constexpr (sizeof(T) == sizeof(double)) {
+    bwd32_lanes(R2, I2, e);
+  } else {  // single precision: the scalar form measured faster here
+    bwd32(R2, I2, e);
+  }
   // X_k and X_k2 side by side.
   auto X = [&](int k, int k2) { return cx<L>{L(R[k], R[k2]), L(I[k], I[k2])}; };
   cx<L> wb[2][4];  // lanes (w[b][j], w[b+1][j]), b = 0, 2

@@ -312,8 +312,10 @@ template <int Q, class T>
 // of a quarter of its length over the bins 4m + 1 (conjugates above h),
 // rotated by e^(+2 pi i j/N) and combined with the even part (combine).
 // The 64-point backward member runs it on its even bins.
+
+// Levels 4, 8 and 16: E_0 .. E_15.
 template <class T>
-[[gnu::always_inline]] inline void bwd32(const T* R, const T* I, T* y) {
+[[gnu::always_inline]] inline void bwd32_levels16(const T* R, const T* I, T* E) {
   using K = consts<T>;
   auto X = [&](int k) { return cx<T>{R[k], I[k]}; };
   // Level 4.
@@ -328,17 +330,35 @@ template <class T>
   cx<T> r[4];
   dft4_bwd_conj(X(2), X(10), X(14), X(6), r);
   const cx<T> t16[4] = {r[0], rot_bwd(r[1], K::c[4], K::s[4]), rot8_bwd(r[2]), rot_bwd(r[3], K::s[4], K::c[4])};
-  T E[16];
   unroll<4>([&](auto j) { combine<4>(F, t16[j], j, E); });
+}
+
+// Level 32's sums and differences: p_m = a + conj b, q_m = a - conj b for
+// (a, b) = (X_1, X_15), (X_5, X_11), (X_9, X_7), (X_13, X_3).
+template <class T>
+[[gnu::always_inline]] inline void bwd32_pairs(const T* R, const T* I, cx<T> (&p)[4], cx<T> (&q)[4]) {
+  auto X = [&](int k) { return cx<T>{R[k], I[k]}; };
+  unroll<4>([&](auto m) {
+    p[m] = add_conj(X(4 * m + 1), X(15 - 4 * m));
+    q[m] = sub_conj(X(4 * m + 1), X(15 - 4 * m));
+  });
+}
+
+template <class T>
+[[gnu::always_inline]] inline void bwd32(const T* R, const T* I, T* y) {
+  using K = consts<T>;
+  T E[16];
+  bwd32_levels16(R, I, E);
   // Level 32: the backward 8-point transform of (X_1, X_5, X_9, X_13,
   // conj X_15, conj X_11, conj X_7, conj X_3) by one radix-2 step.
-  const cx<T> p0 = add_conj(X(1), X(15)), p1 = add_conj(X(5), X(11)), p2 = add_conj(X(9), X(7)),
-              p3 = add_conj(X(13), X(3));
-  const cx<T> q0 = sub_conj(X(1), X(15)), q1 = rot8_bwd(sub_conj(X(5), X(11))), q2 = mul_i(sub_conj(X(9), X(7))),
-              q3 = rot24_bwd(sub_conj(X(13), X(3)));
+  cx<T> p[4], q[4];
+  bwd32_pairs(R, I, p, q);
+  q[1] = rot8_bwd(q[1]);
+  q[2] = mul_i(q[2]);
+  q[3] = rot24_bwd(q[3]);
   cx<T> ve[4], vo[4];
-  dft4<false>(p0, p1, p2, p3, ve);
-  dft4<false>(q0, q1, q2, q3, vo);
+  dft4<false>(p[0], p[1], p[2], p[3], ve);
+  dft4<false>(q[0], q[1], q[2], q[3], vo);
   const cx<T> t[8] = {ve[0],
                       rot_bwd(vo[0], K::c[2], K::s[2]),
                       rot_bwd(ve[1], K::c[4], K::s[4]),
@@ -348,6 +368,40 @@ template <class T>
                       rot_bwd(ve[3], K::s[4], K::c[4]),
                       rot_bwd(vo[3], K::s[2], K::c[2])};
   unroll<8>([&](auto j) { combine<8>(E, t[j], j, y); });
+}
+
+// The same transform with level 32 on lanes: its two 4-point transforms side
+// by side (sums in lane 0, differences in lane 1), which gives the rotated
+// values t_2m and t_(2m+1) side by side and the combination neighbouring
+// outputs. Every value comes from the operations of bwd32.
+template <class T>
+[[gnu::always_inline]] inline void bwd32_lanes(const T* R, const T* I, T* y) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  T E[16];
+  bwd32_levels16(R, I, E);
+  cx<T> p[4], q[4];
+  bwd32_pairs(R, I, p, q);
+  cx<L> z[4];
+  unroll<4>([&](auto m) { z[m] = {L(p[m].re, q[m].re), L(p[m].im, q[m].im)}; });
+  z[1] = merge(z[1], rot8_bwd(z[1]));
+  z[2] = merge(z[2], mul_i(z[2]));
+  z[3] = merge(z[3], rot24_bwd(z[3]));
+  cx<L> v[4];  // (ve_m, vo_m)
+  dft4<false>(z[0], z[1], z[2], z[3], v);
+  const cx<L> t[4] = {merge(v[0], rot_bwd(v[0], L(K::c[2]), L(K::s[2]))),
+                      rot_bwd(v[1], L(K::c[4], K::c[6]), L(K::s[4], K::s[6])),
+                      merge(rot8_bwd(v[2]), rot_bwd(v[2], L(K::s[6]), L(K::c[6]))),
+                      rot_bwd(v[3], L(K::s[4], K::s[2]), L(K::c[4], K::c[2]))};
+  unroll<4>([&](auto m) {
+    constexpr int j = 2 * m;
+    const L re2 = t[m].re + t[m].re, im2 = t[m].im + t[m].im;
+    const L e0(E[j], E[j + 1]), e1(E[j + 8], E[j + 9]);
+    L::store(y + j, e0 + re2);
+    L::store(y + j + 8, e1 - im2);
+    L::store(y + j + 16, e0 - re2);
+    L::store(y + j + 24, e1 + im2);
+  });
 }
 
 // The frame.

@@ -51,11 +51,7 @@ template <class T>
   using K = consts<T>;
   const T rho = K::c[8];
   L A[4], B[4];  // (a_2i, a_2i+1), (b_2i, b_2i+1)
-  unroll<4>([&](auto i) {
-    const L lo = L::load(x + 2 * i), hi = L::load(x + 2 * i + 8);
-    A[i] = lo + hi;
-    B[i] = lo - hi;
-  });
+  halves<16>(x, A, B);
   auto put = [&](int k, L v) { L::store(out + 2 * k + s.off, v); };
   L lo, hi;
   // Even bins: the 8-point transform of a (fwd8), its halves on neighbours.
@@ -96,16 +92,9 @@ template <class T>
   put(3, hi);
 }
 
-// The forward core of the build: on lanes where the precision has them.
 template <class T>
 [[gnu::always_inline]] inline void fwd16_core(const T* x, T* out, slots s) {
-  if constexpr (has_lanes<T>) {
-    fwd16_lanes(x, out, s);
-  } else {
-    T R[9], I[9];
-    fwd16(x, R, I);
-    store_spectrum<T, 16>(R, I, out, s);
-  }
+  forward_by_build<T, 16>(x, out, s, [](auto... a) { fwd16(a...); }, [](auto... a) { fwd16_lanes(a...); });
 }
 
 template <class T>

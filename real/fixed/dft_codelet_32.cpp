@@ -96,11 +96,7 @@ template <class T>
   using L = typename lane_of<T>::type;
   using K = consts<T>;
   L A[8], B[8];  // (a_2i, a_2i+1), (b_2i, b_2i+1)
-  unroll<8>([&](auto i) {
-    const L lo = L::load(x + 2 * i), hi = L::load(x + 2 * i + 16);
-    A[i] = lo + hi;
-    B[i] = lo - hi;
-  });
+  halves<32>(x, A, B);
   // (R_k, I_k) into its slots; with neg on I_k for the conjugate.
   auto put = [&](int k, L v) { L::store(out + 2 * k + s.off, v); };
   auto put_conj = [&](int k, L re, L im) {
@@ -170,27 +166,13 @@ template <class T>
   put(8, L::merge(h, neg(h)));
 }
 
-// The forward core of the build: on lanes where the precision has them.
 template <class T>
 [[gnu::always_inline]] inline void fwd32_core(const T* x, T* out, slots s) {
-  if constexpr (has_lanes<T>) {
-    fwd32_lanes(x, out, s);
-  } else {
-    T R[17], I[17];
-    fwd32(x, R, I);
-    store_spectrum<T, 32>(R, I, out, s);
-  }
+  forward_by_build<T, 32>(x, out, s, [](auto... a) { fwd32(a...); }, [](auto... a) { fwd32_lanes(a...); });
 }
-
-// The backward core of the build: level 32 on lanes where the precision has
-// them.
 template <class T>
 [[gnu::always_inline]] inline void bwd32_core(const T* R, const T* I, T* y) {
-  if constexpr (has_lanes<T>) {
-    bwd32_lanes(R, I, y);
-  } else {
-    bwd32(R, I, y);
-  }
+  backward_by_build(R, I, y, [](auto... a) { bwd32(a...); }, [](auto... a) { bwd32_lanes(a...); });
 }
 
 }  // namespace

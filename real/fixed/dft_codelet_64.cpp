@@ -189,16 +189,9 @@ template <class T>
   radix2.template operator()<4, 12>();
 }
 
-// The forward core of the build: on lanes where the precision has them.
 template <class T>
 [[gnu::always_inline]] inline void fwd64_core(const T* x, T* out, slots s) {
-  if constexpr (has_lanes<T>) {
-    fwd64_lanes(x, out, s);
-  } else {
-    T R[33], I[33];
-    fwd64(x, R, I);
-    store_spectrum<T, 64>(R, I, out, s);
-  }
+  forward_by_build<T, 64>(x, out, s, [](auto... a) { fwd64(a...); }, [](auto... a) { fwd64_lanes(a...); });
 }
 
 // w_(b,j) rotated by e^(+2 pi i 4jb/64), for b, j = 1 .. 3.
@@ -336,15 +329,9 @@ template <class T>
   });
 }
 
-// The backward core of the build: the odd part on lanes where the precision
-// has them.
 template <class T>
 [[gnu::always_inline]] inline void bwd64_core(const T* R, const T* I, T* y) {
-  if constexpr (has_lanes<T>) {
-    bwd64_lanes(R, I, y);
-  } else {
-    bwd64(R, I, y);
-  }
+  backward_by_build(R, I, y, [](auto... a) { bwd64(a...); }, [](auto... a) { bwd64_lanes(a...); });
 }
 
 }  // namespace

@@ -224,6 +224,17 @@ template <class T>
   return {u - v, neg(u + v)};
 }
 
+// The halves of N inputs on lanes: A_i = (x_2i + x_(2i+N/2), x_(2i+1) +
+// x_(2i+1+N/2)) and B_i the differences, i < N/4.
+template <int N, class L, class T>
+[[gnu::always_inline]] inline void halves(const T* x, L (&A)[N / 4], L (&B)[N / 4]) {
+  unroll<N / 4>([&](auto i) {
+    const L lo = L::load(x + 2 * i), hi = L::load(x + 2 * i + N / 2);
+    A[i] = lo + hi;
+    B[i] = lo - hi;
+  });
+}
+
 // Lane 0 of lo with lane 1 of hi, both parts (lane types).
 template <class L>
 [[gnu::always_inline]] inline cx<L> merge(cx<L> lo, cx<L> hi) {
@@ -450,6 +461,29 @@ template <class T, int N>
     out[2 * k + 1 + s.off] = I[k];
   });
   out[s.half] = R[h];
+}
+
+// The cores of a length that has a lanes form, by build: the lanes form
+// where the precision has lanes, else the scalar form (forward: into R and I,
+// then into the slots). The forms come as generic lambdas, so a build
+// instantiates only the one it runs.
+template <class T, int N, class Scalar, class Lanes>
+[[gnu::always_inline]] inline void forward_by_build(const T* x, T* out, slots s, Scalar scalar, Lanes lanes) {
+  if constexpr (has_lanes<T>) {
+    lanes(x, out, s);
+  } else {
+    T R[N / 2 + 1], I[N / 2 + 1];
+    scalar(x, R, I);
+    store_spectrum<T, N>(R, I, out, s);
+  }
+}
+template <class T, class Scalar, class Lanes>
+[[gnu::always_inline]] inline void backward_by_build(const T* R, const T* I, T* y, Scalar scalar, Lanes lanes) {
+  if constexpr (has_lanes<T>) {
+    lanes(R, I, y);
+  } else {
+    scalar(R, I, y);
+  }
 }
 
 // Core is (x, R, I) -> void, or (x, out, slots) -> void for a core that

@@ -94,7 +94,9 @@ template <class T>
 
 template <class T>
 [[gnu::always_inline]] inline void fwd16_core(const T* x, T* out, slots s) {
-  forward_by_build<T, 16>(x, out, s, [](auto... a) { fwd16(a...); }, [](auto... a) { fwd16_lanes(a...); });
+  forward_by_build<T, 16>(x, out, s,
+      [](auto... a) __attribute__((always_inline)) { fwd16(a...); },
+      [](auto... a) __attribute__((always_inline)) { fwd16_lanes(a...); });
 }
 
 template <class T>

@@ -168,11 +168,15 @@ template <class T>
 
 template <class T>
 [[gnu::always_inline]] inline void fwd32_core(const T* x, T* out, slots s) {
-  forward_by_build<T, 32>(x, out, s, [](auto... a) { fwd32(a...); }, [](auto... a) { fwd32_lanes(a...); });
+  forward_by_build<T, 32>(x, out, s,
+      [](auto... a) __attribute__((always_inline)) { fwd32(a...); },
+      [](auto... a) __attribute__((always_inline)) { fwd32_lanes(a...); });
 }
 template <class T>
 [[gnu::always_inline]] inline void bwd32_core(const T* R, const T* I, T* y) {
-  backward_by_build(R, I, y, [](auto... a) { bwd32(a...); }, [](auto... a) { bwd32_lanes(a...); });
+  backward_by_build(R, I, y,
+      [](auto... a) __attribute__((always_inline)) { bwd32(a...); },
+      [](auto... a) __attribute__((always_inline)) { bwd32_lanes(a...); });
 }
 
 }  // namespace

@@ -100,7 +100,11 @@ template <int q, class T>
 template <class T>
 [[gnu::always_inline]] inline void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
                                                const bins8<T>& G3, cx<T>* Y) {
-  unroll<5>([&](auto q) { radix4_bin<q>(G0, G1, G2, G3, Y); });
+  radix4_bin<0>(G0, G1, G2, G3, Y);
+  radix4_bin<1>(G0, G1, G2, G3, Y);
+  radix4_bin<2>(G0, G1, G2, G3, Y);
+  radix4_bin<3>(G0, G1, G2, G3, Y);
+  radix4_bin<4>(G0, G1, G2, G3, Y);
 }
 
 template <class T>
@@ -191,7 +195,9 @@ template <class T>
 
 template <class T>
 [[gnu::always_inline]] inline void fwd64_core(const T* x, T* out, slots s) {
-  forward_by_build<T, 64>(x, out, s, [](auto... a) { fwd64(a...); }, [](auto... a) { fwd64_lanes(a...); });
+  forward_by_build<T, 64>(x, out, s,
+      [](auto... a) __attribute__((always_inline)) { fwd64(a...); },
+      [](auto... a) __attribute__((always_inline)) { fwd64_lanes(a...); });
 }
 
 // w_(b,j) rotated by e^(+2 pi i 4jb/64), for b, j = 1 .. 3.
@@ -331,7 +337,9 @@ template <class T>
 
 template <class T>
 [[gnu::always_inline]] inline void bwd64_core(const T* R, const T* I, T* y) {
-  backward_by_build(R, I, y, [](auto... a) { bwd64(a...); }, [](auto... a) { bwd64_lanes(a...); });
+  backward_by_build(R, I, y,
+      [](auto... a) __attribute__((always_inline)) { bwd64(a...); },
+      [](auto... a) __attribute__((always_inline)) { bwd64_lanes(a...); });
 }
 
 }  // namespace

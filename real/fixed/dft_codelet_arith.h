@@ -466,7 +466,8 @@ template <class T, int N>
 // The cores of a length that has a lanes form, by build: the lanes form
 // where the precision has lanes, else the scalar form (forward: into R and I,
 // then into the slots). The forms come as generic lambdas, so a build
-// instantiates only the one it runs.
+// instantiates only the one it runs; the lambdas are marked always_inline, so
+// the member stays one straight-line body.
 template <class T, int N, class Scalar, class Lanes>
 [[gnu::always_inline]] inline void forward_by_build(const T* x, T* out, slots s, Scalar scalar, Lanes lanes) {
   if constexpr (has_lanes<T>) {

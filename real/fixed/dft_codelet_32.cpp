@@ -167,8 +167,8 @@ template <class T>
 }
 
 template <class T>
-[[gnu::always_inline]] inline void fwd32_core(const T* x, T* out, slots s) {
-  forward_by_build<T, 32>(x, out, s,
+[[gnu::always_inline]] inline void fwd32_core(const T* x, T* out, const dft_descriptor_rec* rec) {
+  forward_by_build<T, 32>(x, out, rec,
       [](auto... a) __attribute__((always_inline)) { fwd32(a...); },
       [](auto... a) __attribute__((always_inline)) { fwd32_lanes(a...); });
 }

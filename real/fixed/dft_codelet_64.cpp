@@ -194,8 +194,8 @@ template <class T>
 }
 
 template <class T>
-[[gnu::always_inline]] inline void fwd64_core(const T* x, T* out, slots s) {
-  forward_by_build<T, 64>(x, out, s,
+[[gnu::always_inline]] inline void fwd64_core(const T* x, T* out, const dft_descriptor_rec* rec) {
+  forward_by_build<T, 64>(x, out, rec,
       [](auto... a) __attribute__((always_inline)) { fwd64(a...); },
       [](auto... a) __attribute__((always_inline)) { fwd64_lanes(a...); });
 }

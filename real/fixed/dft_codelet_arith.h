@@ -469,13 +469,14 @@ template <class T, int N>
 // instantiates only the one it runs; the lambdas are marked always_inline, so
 // the member stays one straight-line body.
 template <class T, int N, class Scalar, class Lanes>
-[[gnu::always_inline]] inline void forward_by_build(const T* x, T* out, slots s, Scalar scalar, Lanes lanes) {
+[[gnu::always_inline]] inline void forward_by_build(const T* x, T* out, const dft_descriptor_rec* rec, Scalar scalar,
+                                                    Lanes lanes) {
   if constexpr (has_lanes<T>) {
-    lanes(x, out, s);
+    lanes(x, out, slots_of(rec->packed_format, N));
   } else {
     T R[N / 2 + 1], I[N / 2 + 1];
     scalar(x, R, I);
-    store_spectrum<T, N>(R, I, out, s);
+    store_spectrum<T, N>(R, I, out, slots_of(rec->packed_format, N));
   }
 }
 template <class T, class Scalar, class Lanes>
@@ -487,20 +488,20 @@ template <class T, class Scalar, class Lanes>
   }
 }
 
-// Core is (x, R, I) -> void, or (x, out, slots) -> void for a core that
+// Core is (x, R, I) -> void, or (x, out, record) -> void for a core that
 // stores into the slots itself.
 template <class T, int N, auto Core>
 [[gnu::always_inline]] inline int32_t run_forward(const void* input, void* output, const dft_descriptor_rec* rec) {
   constexpr int h = N / 2;
   T* const out = static_cast<T*>(output);
-  const slots s = slots_of(rec->packed_format, N);
-  if constexpr (requires { Core(static_cast<const T*>(input), out, s); }) {
-    Core(static_cast<const T*>(input), out, s);
+  if constexpr (requires { Core(static_cast<const T*>(input), out, rec); }) {
+    Core(static_cast<const T*>(input), out, rec);
   } else {
     T R[h + 1], I[h + 1];
     Core(static_cast<const T*>(input), R, I);
-    store_spectrum<T, N>(R, I, out, s);
+    store_spectrum<T, N>(R, I, out, slots_of(rec->packed_format, N));
   }
+  const slots s = slots_of(rec->packed_format, N);
   if (s.pairs) {
     out[1] = T(0);
     out[N + 1] = T(0);

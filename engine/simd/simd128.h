@@ -32,6 +32,9 @@
 //   cx2f  two single-precision values, interleaved: (re0, im0, re1, im1)
 //   cx2d  two double-precision values, split: re = (re0, re1), im = (im0, im1)
 //   cx1d  one double-precision value, interleaved: (re, im)
+// - The lane types lane2f and lane2d carry two scalar computations side by
+//   side (lanes 0 and 1) for code written once over a scalar type: the same
+//   operation in each lane, so the lanes give the bits of the scalar code.
 // - Anything a kernel needs that is not kernel-specific belongs here, not in a
 //   local copy.
 #pragma once
@@ -313,6 +316,41 @@ inline cx2f twiddle(const cx2f& x, __m128 wr, __m128 wi) {
   if constexpr (Fwd) return {_mm_sub_ps(p, q)};
   else return {_mm_add_ps(p, q)};
 }
+
+// Two scalar computations side by side in lanes 0 and 1 (lanes 2 and 3 carry
+// whatever the operations make of their contents and are never stored):
+// lane-wise +, - and *, a scalar operand broadcast, so that code written for
+// one scalar runs on two with the same operations per lane, bit for bit.
+struct lane2f {
+  using scalar = float;
+  __m128 v;
+  lane2f() = default;
+  explicit lane2f(__m128 x) : v(x) {}
+  explicit lane2f(float s) : v(_mm_set1_ps(s)) {}
+  // (lo, hi) in lanes 0 and 1.
+  lane2f(float lo, float hi) : v(_mm_setr_ps(lo, hi, 0.0f, 0.0f)) {}
+  friend lane2f operator+(lane2f a, lane2f b) { return lane2f(_mm_add_ps(a.v, b.v)); }
+  friend lane2f operator-(lane2f a, lane2f b) { return lane2f(_mm_sub_ps(a.v, b.v)); }
+  friend lane2f operator*(lane2f a, lane2f b) { return lane2f(_mm_mul_ps(a.v, b.v)); }
+  friend lane2f operator*(float k, lane2f a) { return lane2f(_mm_mul_ps(_mm_set1_ps(k), a.v)); }
+  friend lane2f operator*(lane2f a, float k) { return lane2f(_mm_mul_ps(a.v, _mm_set1_ps(k))); }
+  // p[0] and p[1] into lanes 0 and 1, and back out.
+  static lane2f load(const float* p) { return lane2f(load_lo(p)); }
+  static void store(float* p, lane2f a) { store_lo(p, a.v); }
+  // Lanes 0 and 1 of a and b transposed: (a0, b0) into *lo, (a1, b1) into *hi.
+  static void transpose(lane2f a, lane2f b, lane2f* lo, lane2f* hi) {
+    const __m128 t = _mm_unpacklo_ps(a.v, b.v);  // (a0, b0, a1, b1)
+    *lo = lane2f(t);
+    *hi = lane2f(_mm_movehl_ps(t, t));
+  }
+  // Lane 0 of lo with lane 1 of hi.
+  static lane2f merge(lane2f lo, lane2f hi) { return lane2f(_mm_move_ss(hi.v, lo.v)); }
+  // Lanes 0 and 1 exchanged.
+  static lane2f swap(lane2f a) { return lane2f(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(3, 2, 0, 1))); }
+  float lane0() const { return _mm_cvtss_f32(v); }
+  float lane1() const { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))); }
+};
+
 #endif  // BVR_HAS_SSE
 
 #if BVR_HAS_SSE2
@@ -460,6 +498,31 @@ inline cx1d twiddle_pm(const cx1d& x, __m128d wr, __m128d wpm) {
   if constexpr (Fwd) return {_mm_add_pd(p, q)};
   else return {_mm_sub_pd(p, q)};
 }
+
+// Two scalar computations side by side, as lane2f.
+struct lane2d {
+  using scalar = double;
+  __m128d v;
+  lane2d() = default;
+  explicit lane2d(__m128d x) : v(x) {}
+  explicit lane2d(double s) : v(_mm_set1_pd(s)) {}
+  lane2d(double lo, double hi) : v(_mm_setr_pd(lo, hi)) {}
+  friend lane2d operator+(lane2d a, lane2d b) { return lane2d(_mm_add_pd(a.v, b.v)); }
+  friend lane2d operator-(lane2d a, lane2d b) { return lane2d(_mm_sub_pd(a.v, b.v)); }
+  friend lane2d operator*(lane2d a, lane2d b) { return lane2d(_mm_mul_pd(a.v, b.v)); }
+  friend lane2d operator*(double k, lane2d a) { return lane2d(_mm_mul_pd(_mm_set1_pd(k), a.v)); }
+  friend lane2d operator*(lane2d a, double k) { return lane2d(_mm_mul_pd(a.v, _mm_set1_pd(k))); }
+  static lane2d load(const double* p) { return lane2d(_mm_loadu_pd(p)); }
+  static void store(double* p, lane2d a) { _mm_storeu_pd(p, a.v); }
+  static void transpose(lane2d a, lane2d b, lane2d* lo, lane2d* hi) {
+    *lo = lane2d(_mm_unpacklo_pd(a.v, b.v));
+    *hi = lane2d(_mm_unpackhi_pd(a.v, b.v));
+  }
+  static lane2d merge(lane2d lo, lane2d hi) { return lane2d(_mm_move_sd(hi.v, lo.v)); }
+  static lane2d swap(lane2d a) { return lane2d(_mm_shuffle_pd(a.v, a.v, 1)); }
+  double lane0() const { return _mm_cvtsd_f64(v); }
+  double lane1() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+};
 
 // ===========================================================================
 // Integers: bits moved through a 16-byte register (copies, gathers and

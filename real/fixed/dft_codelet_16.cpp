@@ -40,6 +40,65 @@ template <class T>
   I[5] = (e - b[4]) - (J - Kq);
 }
 
+// The same transform on lanes, storing into the slots (all input read
+// before): the halves on neighbours (j, j + 1), the odd bins from (b_1, b_3)
+// and (b_5, b_7) side by side; where two lanes take different operations,
+// both run on both lanes and merge keeps each lane's own. Every value comes
+// from the operations of fwd16 on the same operands.
+template <class T>
+[[gnu::always_inline]] inline void fwd16_lanes(const T* x, T* out, slots s) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  const T rho = K::c[8];
+  L A[4], B[4];  // (a_2i, a_2i+1), (b_2i, b_2i+1)
+  halves<16>(x, A, B);
+  auto put = [&](int k, L v) { L::store(out + 2 * k + s.off, v); };
+  L lo, hi;
+  // Even bins: the 8-point transform of a (fwd8), its halves on neighbours.
+  const L P0 = A[0] + A[2], P1 = A[1] + A[3];  // (a_0 + a_4, a_1 + a_5), ..
+  const L Q0 = A[0] - A[2], Q1 = A[1] - A[3];
+  const L pq = P0 + P1, h = P0 - P1;
+  const T p = pq.lane0(), q = pq.lane1();
+  out[0] = p + q;
+  out[s.half] = p - q;
+  put(4, L::merge(h, neg(h)));
+  const L U = Q0 * rho, V = Q1 * rho;  // lane 1: u, v of fwd8
+  const L dv = L::swap(U - V), ev = L::swap(U + V);
+  L::transpose(Q0 + dv, neg(Q1 + ev), &lo, &hi);
+  put(2, lo);
+  L::transpose(Q0 - dv, neg(ev - Q1), &lo, &hi);
+  put(6, lo);
+  // Odd bins.
+  const L u = B[1] * rho, v = B[3] * rho, d = u - v, e = u + v;  // lane 0
+  L b13, b57;
+  L::transpose(B[0], B[1], &lo, &b13);
+  L::transpose(B[2], B[3], &lo, &b57);
+  const L gs(K::c[4], K::s[4]), sg(K::s[4], K::c[4]);
+  const L JK = gs * b13 - sg * b57, LM = sg * b13 + gs * b57;  // (J, Kq), (L, M)
+  const L jkp = JK + L::swap(JK), jkm = JK - L::swap(JK);      // lane 0: J + Kq, J - Kq
+  const L lmp = LM + L::swap(LM), mlm = L::swap(LM) - LM;      // lane 0: L + M, M - L
+  L X, Y, W, Z;
+  L::transpose(B[0] + d, B[0] - d, &X, &hi);  // (b_0 + d, b_0 - d)
+  L::transpose(jkp, mlm, &Y, &hi);            // (J + Kq, M - L)
+  L::transpose(B[2] + e, e - B[2], &W, &hi);  // (b_4 + e, e - b_4)
+  L::transpose(lmp, jkm, &Z, &hi);            // (L + M, J - Kq)
+  const L R15 = X + Y, R73 = X - Y;           // (R_1, R_5), (R_7, R_3)
+  const L I13 = neg(W + Z), ZW = Z - W, I_5 = W - Z;
+  L::transpose(R15, L::merge(I13, I_5), &lo, &hi);
+  put(1, lo);
+  put(5, hi);
+  L::transpose(R73, L::merge(neg(ZW), I13), &lo, &hi);
+  put(7, lo);
+  put(3, hi);
+}
+
+template <class T>
+[[gnu::always_inline]] inline void fwd16_core(const T* x, T* out, const dft_descriptor_rec* rec) {
+  forward_by_build<T, 16>(x, out, rec,
+      [](auto... a) __attribute__((always_inline)) { fwd16(a...); },
+      [](auto... a) __attribute__((always_inline)) { fwd16_lanes(a...); });
+}
+
 template <class T>
 [[gnu::always_inline]] inline void bwd16(const T* R, const T* I, T* y) {
   using K = consts<T>;
@@ -83,6 +142,6 @@ template <class T>
 }  // namespace
 }  // namespace fixed_real
 
-BVR_FIXED_REAL_MEMBERS(16, fixed_real::fwd16, fixed_real::bwd16)
+BVR_FIXED_REAL_MEMBERS(16, fixed_real::fwd16_core, fixed_real::bwd16)
 
 BVR_END

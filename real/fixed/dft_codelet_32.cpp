@@ -85,9 +85,103 @@ template <class T>
   I[8] = neg(e1 - e3);
 }
 
+// The same transform on lanes, storing into the slots (all input read
+// before). The folds run on neighbours (j, j + 1); where the two take
+// different operations, both run on both lanes and merge keeps each lane's
+// own. The level-32 8-point transform then runs its two 4-point transforms
+// side by side (the sums in lane 0, the differences in lane 1). Every value
+// comes from the operations of fwd32 on the same operands.
+template <class T>
+[[gnu::always_inline]] inline void fwd32_lanes(const T* x, T* out, slots s) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  L A[8], B[8];  // (a_2i, a_2i+1), (b_2i, b_2i+1)
+  halves<32>(x, A, B);
+  // (R_k, I_k) into its slots; with neg on I_k for the conjugate.
+  auto put = [&](int k, L v) { L::store(out + 2 * k + s.off, v); };
+  auto put_conj = [&](int k, L re, L im) {
+    L a, b;
+    L::transpose(re, neg(im), &a, &b);
+    put(k, a);
+    return b;
+  };
+  // Level 32: y_j and y_(j+1) side by side.
+  const cx<L> y01 = merge(cx<L>{B[0], neg(B[4])}, fold_fwd(B[0], B[4], L(K::c[2]), L(K::s[2])));
+  const cx<L> y23 = fold_fwd(B[1], B[5], L(K::c[4], K::c[6]), L(K::s[4], K::s[6]));
+  const cx<L> y45 = merge(fold8_fwd(B[2], B[6]), fold_fwd(B[2], B[6], L(K::s[6]), L(K::c[6])));
+  const cx<L> y67 = fold_fwd(B[3], B[7], L(K::s[4], K::s[2]), L(K::c[4], K::c[2]));
+  const cx<L> p01 = add(y01, y45), p23 = add(y23, y67), q01 = sub(y01, y45), q23 = sub(y23, y67);
+  // (y_j + y_(j+4), y_j - y_(j+4)) side by side, the differences rotated.
+  cx<L> z[4];
+  L::transpose(p01.re, q01.re, &z[0].re, &z[1].re);
+  L::transpose(p01.im, q01.im, &z[0].im, &z[1].im);
+  L::transpose(p23.re, q23.re, &z[2].re, &z[3].re);
+  L::transpose(p23.im, q23.im, &z[2].im, &z[3].im);
+  z[1] = merge(z[1], rot8_fwd(z[1]));
+  z[2] = merge(z[2], mul_mi(z[2]));
+  z[3] = merge(z[3], rot24_fwd(z[3]));
+  cx<L> v[4];  // (ye_k, yo_k)
+  dft4<true>(z[0], z[1], z[2], z[3], v);
+  L a, b;
+  L::transpose(v[0].re, v[0].im, &a, &b);
+  put(1, a);
+  put(5, b);
+  L::transpose(v[1].re, v[1].im, &a, &b);
+  put(9, a);
+  put(13, b);
+  put(11, put_conj(15, v[2].re, v[2].im));
+  put(3, put_conj(7, v[3].re, v[3].im));
+  // Level 16: z_0, z_1 and z_2, z_3 side by side; the 4-point transform
+  // from (u_0, u_1) and (u_2, d), each value transposed to (re, im).
+  L C[4], D[4];  // (c_2i, c_2i+1), (d_2i, d_2i+1)
+  unroll<4>([&](auto i) {
+    C[i] = A[i] + A[i + 4];
+    D[i] = A[i] - A[i + 4];
+  });
+  const cx<L> z01 = merge(cx<L>{D[0], neg(D[2])}, fold_fwd(D[0], D[2], L(K::c[4]), L(K::s[4])));
+  const cx<L> z23 = merge(fold8_fwd(D[1], D[3]), fold_fwd(D[1], D[3], L(K::s[4]), L(K::c[4])));
+  const cx<L> u = add(z01, z23), w = sub(z01, z23);
+  L u0, u1, u2, d;
+  L::transpose(u.re, u.im, &u0, &u1);
+  L::transpose(w.re, w.im, &u2, &d);
+  put(2, u0 + u1);
+  const L z2 = u0 - u1;
+  put(14, L::merge(z2, neg(z2)));
+  const L sum = u2 + L::swap(d), diff = u2 - L::swap(d);  // (u2.re -/+ d.im, u2.im -/+ d.re)
+  put(10, L::merge(sum, diff));
+  put(6, L::merge(diff, neg(sum)));
+  // Level 8: v_0 and v_1 side by side.
+  const L E0 = C[0] + C[2], E1 = C[1] + C[3];  // (e_0, e_1), (e_2, e_3)
+  const L V0 = C[0] - C[2], V1 = C[1] - C[3];
+  const cx<L> v01 = merge(cx<L>{V0, neg(V1)}, fold8_fwd(V0, V1));
+  L t0, t1;
+  L::transpose(v01.re, v01.im, &t0, &t1);
+  put(4, t0 + t1);
+  put(12, L::merge(t0 - t1, t1 - t0));
+  // Level 4.
+  const L g = E0 + E1, h = E0 - E1;
+  const T g0 = g.lane0(), g1 = g.lane1();
+  out[0] = g0 + g1;
+  out[s.half] = g0 - g1;
+  put(8, L::merge(h, neg(h)));
+}
+
+template <class T>
+[[gnu::always_inline]] inline void fwd32_core(const T* x, T* out, const dft_descriptor_rec* rec) {
+  forward_by_build<T, 32>(x, out, rec,
+      [](auto... a) __attribute__((always_inline)) { fwd32(a...); },
+      [](auto... a) __attribute__((always_inline)) { fwd32_lanes(a...); });
+}
+template <class T>
+[[gnu::always_inline]] inline void bwd32_core(const T* R, const T* I, T* y) {
+  backward_by_build(R, I, y,
+      [](auto... a) __attribute__((always_inline)) { bwd32(a...); },
+      [](auto... a) __attribute__((always_inline)) { bwd32_lanes(a...); });
+}
+
 }  // namespace
 }  // namespace fixed_real
 
-BVR_FIXED_REAL_MEMBERS(32, fixed_real::fwd32, fixed_real::bwd32)
+BVR_FIXED_REAL_MEMBERS(32, fixed_real::fwd32_core, fixed_real::bwd32_core)
 
 BVR_END

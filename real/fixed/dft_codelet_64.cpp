@@ -33,14 +33,15 @@ struct bins8 {
   cx<T> b1, b2, b3;
 };
 
-// The real 8-point transform of x_r, x_(r+8), .., x_(r+56).
-template <class T, int r>
-[[gnu::always_inline]] inline bins8<T> real8(const T* x) {
-  const T rho = consts<T>::c[8];
-  const T a0 = x[r] + x[r + 32], a1 = x[r] - x[r + 32];
-  const T a2 = x[r + 16] + x[r + 48], a3 = x[r + 16] - x[r + 48];
-  const T a4 = x[r + 8] + x[r + 40], a5 = x[r + 8] - x[r + 40];
-  const T a6 = x[r + 24] + x[r + 56], a7 = x[r + 24] - x[r + 56];
+// The real 8-point transform of x_r, x_(r+8), .., x_(r+56), with at(j) the
+// value x_(r+j) (or, for a lane type, the lanes of residues r and r + 1).
+template <class T, class At>
+[[gnu::always_inline]] inline bins8<T> real8(At at) {
+  const auto rho = consts<T>::c[8];
+  const T a0 = at(0) + at(32), a1 = at(0) - at(32);
+  const T a2 = at(16) + at(48), a3 = at(16) - at(48);
+  const T a4 = at(8) + at(40), a5 = at(8) - at(40);
+  const T a6 = at(24) + at(56), a7 = at(24) - at(56);
   const T u = rho * a5, v = rho * a7;
   return {(a0 + a2) + (a4 + a6),
           (a0 + a2) - (a4 + a6),
@@ -67,22 +68,27 @@ template <class T>
   Y[8 - q] = {B.re - F.im, neg(B.im + F.re)};
 }
 
-// Y_p[0 .. 16] from the 8-point bins of residues p, p + 2, p + 4, p + 6.
-template <class T>
-[[gnu::always_inline]] inline void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
-                                               const bins8<T>& G3, cx<T>* Y) {
+// Bin q (0 .. 4) of the radix-4 step: Y_p[q], Y_p[q+8], Y_p[16-q] and
+// Y_p[8-q] (q = 0: Y_p[0], Y_p[8], Y_p[16]; q = 4: Y_p[4], Y_p[12]) from the
+// 8-point bins of residues p, p + 2, p + 4, p + 6.
+template <int q, class T>
+[[gnu::always_inline]] inline void radix4_bin(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
+                                              const bins8<T>& G3, cx<T>* Y) {
   using K = consts<T>;
-  {  // q = 0: real values, no twiddle.
+  if constexpr (q == 0) {  // real values, no twiddle
     const T A = G0.b0 + G2.b0, B = G0.b0 - G2.b0, E = G1.b0 + G3.b0, F = G1.b0 - G3.b0;
     Y[0] = {A + E, T(0)};
     Y[8] = {B, neg(F)};
     Y[16] = {A - E, T(0)};
-  }
-  radix4_bins(G0.b1, rot_fwd(G1.b1, K::c[2], K::s[2]), rot_fwd(G2.b1, K::c[4], K::s[4]),
-              rot_fwd(G3.b1, K::c[6], K::s[6]), 1, Y);
-  radix4_bins(G0.b2, rot_fwd(G1.b2, K::c[4], K::s[4]), rot8_fwd(G2.b2), rot_fwd(G3.b2, K::s[4], K::c[4]), 2, Y);
-  radix4_bins(G0.b3, rot_fwd(G1.b3, K::c[6], K::s[6]), rot_fwd(G2.b3, K::s[4], K::c[4]), rot18_fwd(G3.b3), 3, Y);
-  {  // q = 4: real values rotated by w^8, w^16 = -i and w^24.
+  } else if constexpr (q == 1) {
+    radix4_bins(G0.b1, rot_fwd(G1.b1, K::c[2], K::s[2]), rot_fwd(G2.b1, K::c[4], K::s[4]),
+                rot_fwd(G3.b1, K::c[6], K::s[6]), 1, Y);
+  } else if constexpr (q == 2) {
+    radix4_bins(G0.b2, rot_fwd(G1.b2, K::c[4], K::s[4]), rot8_fwd(G2.b2), rot_fwd(G3.b2, K::s[4], K::c[4]), 2, Y);
+  } else if constexpr (q == 3) {
+    radix4_bins(G0.b3, rot_fwd(G1.b3, K::c[6], K::s[6]), rot_fwd(G2.b3, K::s[4], K::c[4]), rot18_fwd(G3.b3), 3,
+                Y);
+  } else {  // real values rotated by w^8, w^16 = -i and w^24
     const T h0 = G0.b4, r2 = G2.b4;
     const T m1 = K::c[8] * G1.b4, m3 = K::c[8] * G3.b4;
     Y[4] = {h0 + (m1 - m3), neg(r2 + (m1 + m3))};
@@ -90,11 +96,22 @@ template <class T>
   }
 }
 
+// Y_p[0 .. 16].
+template <class T>
+[[gnu::always_inline]] inline void radix4_step(const bins8<T>& G0, const bins8<T>& G1, const bins8<T>& G2,
+                                               const bins8<T>& G3, cx<T>* Y) {
+  radix4_bin<0>(G0, G1, G2, G3, Y);
+  radix4_bin<1>(G0, G1, G2, G3, Y);
+  radix4_bin<2>(G0, G1, G2, G3, Y);
+  radix4_bin<3>(G0, G1, G2, G3, Y);
+  radix4_bin<4>(G0, G1, G2, G3, Y);
+}
+
 template <class T>
 [[gnu::always_inline]] inline void fwd64(const T* x, T* R, T* I) {
   using K = consts<T>;
-  const bins8<T> G[8] = {real8<T, 0>(x), real8<T, 1>(x), real8<T, 2>(x), real8<T, 3>(x),
-                         real8<T, 4>(x), real8<T, 5>(x), real8<T, 6>(x), real8<T, 7>(x)};
+  bins8<T> G[8];
+  unroll<8>([&](auto r) { G[r] = real8<T>([&](int j) { return x[r + j]; }); });
   cx<T> Y0[17], Y1[17];
   radix4_step(G[0], G[2], G[4], G[6], Y0);
   radix4_step(G[1], G[3], G[5], G[7], Y1);
@@ -119,6 +136,68 @@ template <class T>
     R[32 - k] = hi.re;
     I[32 - k] = hi.im;
   });
+}
+
+// The same transform on lanes: residues r and r + 1 side by side through the
+// 8-point transforms, so the radix-4 step runs once with Y_0 in lane 0 and
+// Y_1 in lane 1; the radix-2 step takes two bins k, k2 of one radix-4 bin at
+// a time, their lanes transposed to (Y_0[k], Y_0[k2]) and (Y_1[k], Y_1[k2]). Every value
+// comes from the operations of fwd64 on the same operands. Stores into the
+// slots (all input read before).
+template <class T>
+[[gnu::always_inline]] inline void fwd64_lanes(const T* x, T* out, slots s) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  bins8<L> G[4];
+  unroll<4>([&](auto i) { G[i] = real8<L>([&](int j) { return L::load(x + 2 * i + j); }); });
+  cx<L> Y[17];
+  radix4_bin<0>(G[0], G[1], G[2], G[3], Y);
+  const T y00 = Y[0].re.lane0(), y10 = Y[0].re.lane1();
+  out[0] = y00 + y10;
+  out[s.half] = y00 - y10;
+  // R_16 = Y_0[16].re, I_16 = -Y_1[16].re.
+  L::store(out + 32 + s.off, L::merge(Y[16].re, neg(Y[16].re)));
+  auto radix2 = [&]<int k, int k2>() {
+    cx<L> y0, y1;
+    L::transpose(Y[k].re, Y[k2].re, &y0.re, &y1.re);
+    L::transpose(Y[k].im, Y[k2].im, &y0.im, &y1.im);
+    cx<L> t;
+    if constexpr (k == 8) {
+      t = rot8_fwd(y1);
+    } else {
+      auto c = [](int m) { return m < 8 ? K::c[m] : K::s[16 - m]; };
+      auto sn = [](int m) { return m < 8 ? K::s[m] : K::c[16 - m]; };
+      t = rot_fwd(y1, L(c(k), c(k2)), L(sn(k), sn(k2)));
+    }
+    const cx<L> lo = add(y0, t), hi = conj_sub(y0, t);
+    L a, b;
+    L::transpose(lo.re, lo.im, &a, &b);
+    L::store(out + 2 * k + s.off, a);
+    if constexpr (k2 != k) L::store(out + 2 * k2 + s.off, b);
+    L::transpose(hi.re, hi.im, &a, &b);
+    L::store(out + 2 * (32 - k) + s.off, a);
+    if constexpr (k2 != k) L::store(out + 2 * (32 - k2) + s.off, b);
+  };
+  // Each bin q of the radix-4 step goes on through the radix-2 step at once.
+  radix2.template operator()<8, 8>();
+  radix4_bin<1>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<1, 9>();
+  radix2.template operator()<7, 15>();
+  radix4_bin<2>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<2, 10>();
+  radix2.template operator()<6, 14>();
+  radix4_bin<3>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<3, 11>();
+  radix2.template operator()<5, 13>();
+  radix4_bin<4>(G[0], G[1], G[2], G[3], Y);
+  radix2.template operator()<4, 12>();
+}
+
+template <class T>
+[[gnu::always_inline]] inline void fwd64_core(const T* x, T* out, const dft_descriptor_rec* rec) {
+  forward_by_build<T, 64>(x, out, rec,
+      [](auto... a) __attribute__((always_inline)) { fwd64(a...); },
+      [](auto... a) __attribute__((always_inline)) { fwd64_lanes(a...); });
 }
 
 // w_(b,j) rotated by e^(+2 pi i 4jb/64), for b, j = 1 .. 3.
@@ -188,9 +267,84 @@ template <class T>
   });
 }
 
+// The backward transform with its odd part on lanes: the 4-point
+// transforms of b and b + 1 side by side, transposed to bins j and j + 1 side
+// by side for the rotations, the second 4-point transforms and the
+// combination, which then stores neighbouring outputs together. Where two
+// lanes take different rotations, both run on both lanes and merge keeps each
+// lane's own. The even part is bwd32 as in bwd64 (double precision: its last
+// level on lanes). Every value comes from the operations of bwd64 on the same
+// operands.
+template <class T>
+[[gnu::always_inline]] inline void bwd64_lanes(const T* R, const T* I, T* y) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  T R2[17], I2[17] = {};
+  unroll<17>([&](auto k) { R2[k] = R[2 * k]; });
+  unroll<15>([&](auto j) { I2[j + 1] = I[2 * (j + 1)]; });
+  T e[32];
+  if constexpr (sizeof(T) == sizeof(double)) {
+    bwd32_lanes(R2, I2, e);
+  } else {  // single precision: the scalar form measured faster here
+    bwd32(R2, I2, e);
+  }
+  // X_k and X_k2 side by side.
+  auto X = [&](int k, int k2) { return cx<L>{L(R[k], R[k2]), L(I[k], I[k2])}; };
+  cx<L> wb[2][4];  // lanes (w[b][j], w[b+1][j]), b = 0, 2
+  unroll<2>([&](auto i) {
+    constexpr int b = 2 * i;
+    dft4_bwd_conj(X(4 * b + 1, 4 * b + 5), X(4 * b + 17, 4 * b + 21), X(31 - 4 * b, 27 - 4 * b),
+                  X(15 - 4 * b, 11 - 4 * b), wb[i]);
+  });
+  cx<L> w[4][2];  // lanes (w[b][j], w[b][j+1]), j = 0, 2
+  unroll<2>([&](auto i) {
+    unroll<2>([&](auto jp) {
+      const cx<L>&a = wb[i][2 * jp], &c = wb[i][2 * jp + 1];
+      L::transpose(a.re, c.re, &w[2 * i][jp].re, &w[2 * i + 1][jp].re);
+      L::transpose(a.im, c.im, &w[2 * i][jp].im, &w[2 * i + 1][jp].im);
+    });
+  });
+  unroll<3>([&](auto bi) {
+    constexpr int b = bi + 1;
+    w[b][0] = merge(w[b][0], rot16_bwd<L, b, 1>(w[b][0]));
+    w[b][1] = merge(rot16_bwd<L, b, 2>(w[b][1]), rot16_bwd<L, b, 3>(w[b][1]));
+  });
+  // Rotations and the combination, eight outputs per pair j, j + 1.
+  unroll<2>([&](auto jp) {
+    cx<L> z[4];  // lanes (z[j + 4m], z[j + 4m + 1]), j = 2 jp
+    dft4<false>(w[0][jp], w[1][jp], w[2][jp], w[3][jp], z);
+    unroll<4>([&](auto m) {
+      constexpr int j = 2 * jp + 4 * m;
+      cx<L> t;
+      if constexpr (j == 0) {
+        t = merge(z[m], rot_bwd(z[m], L(K::c[1]), L(K::s[1])));
+      } else if constexpr (j < 8) {
+        t = rot_bwd(z[m], L(K::c[j], K::c[j + 1]), L(K::s[j], K::s[j + 1]));
+      } else if constexpr (j == 8) {
+        t = merge(rot8_bwd(z[m]), rot_bwd(z[m], L(K::s[7]), L(K::c[7])));
+      } else {
+        t = rot_bwd(z[m], L(K::s[16 - j], K::s[15 - j]), L(K::c[16 - j], K::c[15 - j]));
+      }
+      const L re2 = t.re + t.re, im2 = t.im + t.im;
+      const L e0(e[j], e[j + 1]), e1(e[j + 16], e[j + 17]);
+      L::store(y + j, e0 + re2);
+      L::store(y + j + 16, e1 - im2);
+      L::store(y + j + 32, e0 - re2);
+      L::store(y + j + 48, e1 + im2);
+    });
+  });
+}
+
+template <class T>
+[[gnu::always_inline]] inline void bwd64_core(const T* R, const T* I, T* y) {
+  backward_by_build(R, I, y,
+      [](auto... a) __attribute__((always_inline)) { bwd64(a...); },
+      [](auto... a) __attribute__((always_inline)) { bwd64_lanes(a...); });
+}
+
 }  // namespace
 }  // namespace fixed_real
 
-BVR_FIXED_REAL_MEMBERS(64, fixed_real::fwd64, fixed_real::bwd64)
+BVR_FIXED_REAL_MEMBERS(64, fixed_real::fwd64_core, fixed_real::bwd64_core)
 
 BVR_END

@@ -37,6 +37,7 @@
 #include <utility>
 
 #include "descriptor/dft_descriptor.h"
+#include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -78,6 +79,43 @@ struct consts<double> {
                                   0.7071067811865476};
 };
 
+// The lane types of simd128.h (two scalar computations side by side) read
+// the constants of their scalar.
+template <class L>
+  requires requires { typename L::scalar; }
+struct consts<L> : consts<typename L::scalar> {};
+
+// The scalar of T: T itself, or the scalar of a lane type.
+template <class T>
+struct scalar_of {
+  using type = T;
+};
+template <class L>
+  requires requires { typename L::scalar; }
+struct scalar_of<L> {
+  using type = typename L::scalar;
+};
+
+// The lane type of a precision where the build runs it on SIMD arithmetic:
+// two scalar computations side by side, with the operations of the scalar
+// code in each lane.
+template <class T>
+struct lane_of {};
+#if BVR_SIMD_SINGLE
+template <>
+struct lane_of<float> {
+  using type = simd::lane2f;
+};
+#endif
+#if BVR_SIMD_DOUBLE
+template <>
+struct lane_of<double> {
+  using type = simd::lane2d;
+};
+#endif
+template <class T>
+inline constexpr bool has_lanes = requires { typename lane_of<T>::type; };
+
 // Calls f(integral_constant<int, j>) for j = 0 .. N-1, written out by the
 // compiler: the cores stay straight-line code.
 template <int N, class F>
@@ -89,7 +127,7 @@ template <int N, class F>
 
 template <class T>
 [[gnu::always_inline]] inline T neg(T v) {
-  if constexpr (simd_precision<T>) {
+  if constexpr (simd_precision<typename scalar_of<T>::type>) {
     return T(0) - v;
   } else {
     return -v;
@@ -141,14 +179,15 @@ template <class T>
 [[gnu::always_inline]] inline cx<T> mul_i(cx<T> z) {
   return {neg(z.im), z.re};
 }
-// z (c - i s), the forward rotation: four multiplications.
-template <class T>
-[[gnu::always_inline]] inline cx<T> rot_fwd(cx<T> z, T c, T s) {
+// z (c - i s), the forward rotation: four multiplications. c and s are of
+// z's type or, for lane types, scalars that every lane shares.
+template <class T, class C>
+[[gnu::always_inline]] inline cx<T> rot_fwd(cx<T> z, C c, C s) {
   return {c * z.re + s * z.im, c * z.im - s * z.re};
 }
 // z (c + i s), the backward rotation.
-template <class T>
-[[gnu::always_inline]] inline cx<T> rot_bwd(cx<T> z, T c, T s) {
+template <class T, class C>
+[[gnu::always_inline]] inline cx<T> rot_bwd(cx<T> z, C c, C s) {
   return {c * z.re - s * z.im, s * z.re + c * z.im};
 }
 // z (1 - i) sqrt(1/2) and z (1 + i) sqrt(1/2): two multiplications.
@@ -183,6 +222,23 @@ template <class T>
 [[gnu::always_inline]] inline cx<T> fold8_fwd(T b0, T b1) {
   const T u = consts<T>::c[8] * b0, v = consts<T>::c[8] * b1;
   return {u - v, neg(u + v)};
+}
+
+// The halves of N inputs on lanes: A_i = (x_2i + x_(2i+N/2), x_(2i+1) +
+// x_(2i+1+N/2)) and B_i the differences, i < N/4.
+template <int N, class L, class T>
+[[gnu::always_inline]] inline void halves(const T* x, L (&A)[N / 4], L (&B)[N / 4]) {
+  unroll<N / 4>([&](auto i) {
+    const L lo = L::load(x + 2 * i), hi = L::load(x + 2 * i + N / 2);
+    A[i] = lo + hi;
+    B[i] = lo - hi;
+  });
+}
+
+// Lane 0 of lo with lane 1 of hi, both parts (lane types).
+template <class L>
+[[gnu::always_inline]] inline cx<L> merge(cx<L> lo, cx<L> hi) {
+  return {L::merge(lo.re, hi.re), L::merge(lo.im, hi.im)};
 }
 
 // The 4-point complex transforms, forward (kernel -i) and backward (+i):
@@ -267,8 +323,10 @@ template <int Q, class T>
 // of a quarter of its length over the bins 4m + 1 (conjugates above h),
 // rotated by e^(+2 pi i j/N) and combined with the even part (combine).
 // The 64-point backward member runs it on its even bins.
+
+// Levels 4, 8 and 16: E_0 .. E_15.
 template <class T>
-[[gnu::always_inline]] inline void bwd32(const T* R, const T* I, T* y) {
+[[gnu::always_inline]] inline void bwd32_levels16(const T* R, const T* I, T* E) {
   using K = consts<T>;
   auto X = [&](int k) { return cx<T>{R[k], I[k]}; };
   // Level 4.
@@ -283,17 +341,35 @@ template <class T>
   cx<T> r[4];
   dft4_bwd_conj(X(2), X(10), X(14), X(6), r);
   const cx<T> t16[4] = {r[0], rot_bwd(r[1], K::c[4], K::s[4]), rot8_bwd(r[2]), rot_bwd(r[3], K::s[4], K::c[4])};
-  T E[16];
   unroll<4>([&](auto j) { combine<4>(F, t16[j], j, E); });
+}
+
+// Level 32's sums and differences: p_m = a + conj b, q_m = a - conj b for
+// (a, b) = (X_1, X_15), (X_5, X_11), (X_9, X_7), (X_13, X_3).
+template <class T>
+[[gnu::always_inline]] inline void bwd32_pairs(const T* R, const T* I, cx<T> (&p)[4], cx<T> (&q)[4]) {
+  auto X = [&](int k) { return cx<T>{R[k], I[k]}; };
+  unroll<4>([&](auto m) {
+    p[m] = add_conj(X(4 * m + 1), X(15 - 4 * m));
+    q[m] = sub_conj(X(4 * m + 1), X(15 - 4 * m));
+  });
+}
+
+template <class T>
+[[gnu::always_inline]] inline void bwd32(const T* R, const T* I, T* y) {
+  using K = consts<T>;
+  T E[16];
+  bwd32_levels16(R, I, E);
   // Level 32: the backward 8-point transform of (X_1, X_5, X_9, X_13,
   // conj X_15, conj X_11, conj X_7, conj X_3) by one radix-2 step.
-  const cx<T> p0 = add_conj(X(1), X(15)), p1 = add_conj(X(5), X(11)), p2 = add_conj(X(9), X(7)),
-              p3 = add_conj(X(13), X(3));
-  const cx<T> q0 = sub_conj(X(1), X(15)), q1 = rot8_bwd(sub_conj(X(5), X(11))), q2 = mul_i(sub_conj(X(9), X(7))),
-              q3 = rot24_bwd(sub_conj(X(13), X(3)));
+  cx<T> p[4], q[4];
+  bwd32_pairs(R, I, p, q);
+  q[1] = rot8_bwd(q[1]);
+  q[2] = mul_i(q[2]);
+  q[3] = rot24_bwd(q[3]);
   cx<T> ve[4], vo[4];
-  dft4<false>(p0, p1, p2, p3, ve);
-  dft4<false>(q0, q1, q2, q3, vo);
+  dft4<false>(p[0], p[1], p[2], p[3], ve);
+  dft4<false>(q[0], q[1], q[2], q[3], vo);
   const cx<T> t[8] = {ve[0],
                       rot_bwd(vo[0], K::c[2], K::s[2]),
                       rot_bwd(ve[1], K::c[4], K::s[4]),
@@ -303,6 +379,40 @@ template <class T>
                       rot_bwd(ve[3], K::s[4], K::c[4]),
                       rot_bwd(vo[3], K::s[2], K::c[2])};
   unroll<8>([&](auto j) { combine<8>(E, t[j], j, y); });
+}
+
+// The same transform with level 32 on lanes: its two 4-point transforms side
+// by side (sums in lane 0, differences in lane 1), which gives the rotated
+// values t_2m and t_(2m+1) side by side and the combination neighbouring
+// outputs. Every value comes from the operations of bwd32.
+template <class T>
+[[gnu::always_inline]] inline void bwd32_lanes(const T* R, const T* I, T* y) {
+  using L = typename lane_of<T>::type;
+  using K = consts<T>;
+  T E[16];
+  bwd32_levels16(R, I, E);
+  cx<T> p[4], q[4];
+  bwd32_pairs(R, I, p, q);
+  cx<L> z[4];
+  unroll<4>([&](auto m) { z[m] = {L(p[m].re, q[m].re), L(p[m].im, q[m].im)}; });
+  z[1] = merge(z[1], rot8_bwd(z[1]));
+  z[2] = merge(z[2], mul_i(z[2]));
+  z[3] = merge(z[3], rot24_bwd(z[3]));
+  cx<L> v[4];  // (ve_m, vo_m)
+  dft4<false>(z[0], z[1], z[2], z[3], v);
+  const cx<L> t[4] = {merge(v[0], rot_bwd(v[0], L(K::c[2]), L(K::s[2]))),
+                      rot_bwd(v[1], L(K::c[4], K::c[6]), L(K::s[4], K::s[6])),
+                      merge(rot8_bwd(v[2]), rot_bwd(v[2], L(K::s[6]), L(K::c[6]))),
+                      rot_bwd(v[3], L(K::s[4], K::s[2]), L(K::c[4], K::c[2]))};
+  unroll<4>([&](auto m) {
+    constexpr int j = 2 * m;
+    const L re2 = t[m].re + t[m].re, im2 = t[m].im + t[m].im;
+    const L e0(E[j], E[j + 1]), e1(E[j + 8], E[j + 9]);
+    L::store(y + j, e0 + re2);
+    L::store(y + j + 8, e1 - im2);
+    L::store(y + j + 16, e0 - re2);
+    L::store(y + j + 24, e1 + im2);
+  });
 }
 
 // The frame.
@@ -340,13 +450,10 @@ template <class T>
   }
 }
 
-template <class T, int N, void (*Core)(const T*, T*, T*)>
-[[gnu::always_inline]] inline int32_t run_forward(const void* input, void* output, const dft_descriptor_rec* rec) {
+// Stores R_0 .. R_h and I_1 .. I_(h-1) into their slots.
+template <class T, int N>
+[[gnu::always_inline]] inline void store_spectrum(const T* R, const T* I, T* out, slots s) {
   constexpr int h = N / 2;
-  T R[h + 1], I[h + 1];
-  Core(static_cast<const T*>(input), R, I);
-  T* const out = static_cast<T*>(output);
-  const slots s = slots_of(rec->packed_format, N);
   out[0] = R[0];
   unroll<h - 1>([&](auto j) {
     constexpr int k = j + 1;
@@ -354,6 +461,47 @@ template <class T, int N, void (*Core)(const T*, T*, T*)>
     out[2 * k + 1 + s.off] = I[k];
   });
   out[s.half] = R[h];
+}
+
+// The cores of a length that has a lanes form, by build: the lanes form
+// where the precision has lanes, else the scalar form (forward: into R and I,
+// then into the slots). The forms come as generic lambdas, so a build
+// instantiates only the one it runs; the lambdas are marked always_inline, so
+// the member stays one straight-line body.
+template <class T, int N, class Scalar, class Lanes>
+[[gnu::always_inline]] inline void forward_by_build(const T* x, T* out, const dft_descriptor_rec* rec, Scalar scalar,
+                                                    Lanes lanes) {
+  if constexpr (has_lanes<T>) {
+    lanes(x, out, slots_of(rec->packed_format, N));
+  } else {
+    T R[N / 2 + 1], I[N / 2 + 1];
+    scalar(x, R, I);
+    store_spectrum<T, N>(R, I, out, slots_of(rec->packed_format, N));
+  }
+}
+template <class T, class Scalar, class Lanes>
+[[gnu::always_inline]] inline void backward_by_build(const T* R, const T* I, T* y, Scalar scalar, Lanes lanes) {
+  if constexpr (has_lanes<T>) {
+    lanes(R, I, y);
+  } else {
+    scalar(R, I, y);
+  }
+}
+
+// Core is (x, R, I) -> void, or (x, out, record) -> void for a core that
+// stores into the slots itself.
+template <class T, int N, auto Core>
+[[gnu::always_inline]] inline int32_t run_forward(const void* input, void* output, const dft_descriptor_rec* rec) {
+  constexpr int h = N / 2;
+  T* const out = static_cast<T*>(output);
+  if constexpr (requires { Core(static_cast<const T*>(input), out, rec); }) {
+    Core(static_cast<const T*>(input), out, rec);
+  } else {
+    T R[h + 1], I[h + 1];
+    Core(static_cast<const T*>(input), R, I);
+    store_spectrum<T, N>(R, I, out, slots_of(rec->packed_format, N));
+  }
+  const slots s = slots_of(rec->packed_format, N);
   if (s.pairs) {
     out[1] = T(0);
     out[N + 1] = T(0);

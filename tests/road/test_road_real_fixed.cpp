@@ -5,13 +5,17 @@
 // (no scaling) and 0.5 (every counted value halved, the CCS/CCE tail of an
 // in-place backward transform included). Internally: the backward members
 // of every runnable build reading PERM input when the record's
-// bwd_input_as_perm is 1, as the multi-dimensional drivers hand it.
+// bwd_input_as_perm is 1, as the multi-dimensional drivers hand it; and the
+// builds that run a precision on SIMD arithmetic giving the bits of one
+// another and the values of the generic build's scalar code.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cfloat>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +166,68 @@ void check_perm_input() {
           if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+compute_fn* const forward_s[6][5] = {
+    BVR_BUILD_TABLE(dft_codelet_forward_s2),  BVR_BUILD_TABLE(dft_codelet_forward_s4),
+    BVR_BUILD_TABLE(dft_codelet_forward_s8),  BVR_BUILD_TABLE(dft_codelet_forward_s16),
+    BVR_BUILD_TABLE(dft_codelet_forward_s32), BVR_BUILD_TABLE(dft_codelet_forward_s64)};
+compute_fn* const forward_d[6][5] = {
+    BVR_BUILD_TABLE(dft_codelet_forward_d2),  BVR_BUILD_TABLE(dft_codelet_forward_d4),
+    BVR_BUILD_TABLE(dft_codelet_forward_d8),  BVR_BUILD_TABLE(dft_codelet_forward_d16),
+    BVR_BUILD_TABLE(dft_codelet_forward_d32), BVR_BUILD_TABLE(dft_codelet_forward_d64)};
+
+// Every build performs the same operations on the same operands, SIMD builds
+// on lanes or scalars as they choose. The builds that run the precision on
+// SIMD arithmetic (single from the SSE build on, double from the SSE2 build
+// on) give identical bits; the generic build gives the same values where it
+// rounds each operation to the precision (not on the x87 unit), negations
+// aside (-0 there where SIMD arithmetic gives +0). A zero input gives +0 in
+// every slot of a SIMD build: its negations are 0 - v.
+template <class Real>
+void check_lanes_agree() {
+  const bool single = sizeof(Real) == sizeof(float);
+  const int first_simd = single ? 1 : 2;
+  std::mt19937 gen(20261215);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  for (int m = 0; m < 6; ++m) {
+    const int32_t n = lengths[m];
+    const std::size_t count = static_cast<std::size_t>(n) + 2;
+    std::vector<std::vector<Real>> inputs(4, std::vector<Real>(count, Real(0)));
+    for (std::size_t i = 1; i < inputs.size(); ++i)
+      for (Real& v : inputs[i]) v = static_cast<Real>(dist(gen));
+    for (const bool forward : {true, false})
+      for (const int32_t format : {DFTI_CCS_FORMAT, DFTI_PACK_FORMAT, DFTI_PERM_FORMAT, DFTI_CCE_FORMAT})
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+          SCOPED_TRACE("n=" + std::to_string(n) + (forward ? " forward" : " backward") + " format " +
+                       std::to_string(format) + " input " + std::to_string(i));
+          descriptor d(single ? DFTI_SINGLE : DFTI_DOUBLE, DFTI_REAL, {n});
+          d.r0().packed_format = format;
+          auto run_level = [&](int level) {
+            compute_fn* const fn = forward ? (single ? forward_s : forward_d)[m][level]
+                                           : (single ? backward_s : backward_d)[m][level];
+            std::vector<Real> src = inputs[i], out(count, Real(0));
+            EXPECT_EQ(fn(src.data(), out.data(), &d.r0(), nullptr), 0);
+            return out;
+          };
+          if (road_test::top_level() < first_simd) return;
+          const std::vector<Real> simd = run_level(first_simd);
+          for (int level = first_simd + 1; level <= road_test::top_level(); ++level)
+            EXPECT_TRUE(same_bits(run_level(level).data(), simd.data(), count)) << "level " << level;
+          if (i == 0) {
+            EXPECT_TRUE(same_bits(simd.data(), inputs[0].data(), count)) << "zero input";
+          } else if (FLT_EVAL_METHOD == 0) {
+            const std::vector<Real> scalar = run_level(0);
+            for (std::size_t j = 0; j < count; ++j) EXPECT_EQ(simd[j], scalar[j]) << "element " << j;
+          }
+          if (::testing::Test::HasFailure()) return;
+        }
+  }
+}
+
+TEST(RealFixedInternal, SimdBuildsGiveTheBitsOfTheScalarCode) {
+  check_lanes_agree<float>();
+  check_lanes_agree<double>();
 }
 
 TEST(RealFixedInternal, BackwardReadsPermInputWhenTheRecordSaysSo) {

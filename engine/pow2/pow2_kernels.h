@@ -24,6 +24,7 @@
 #include "engine/fft_vector.h"
 #include "engine/pow2/pow2_bitrev.h"
 #include "engine/pow2/pow2_blocks.h"
+#include "engine/pow2/pow2_direct_z.h"
 #include "engine/pow2/pow2_incache.h"
 #include "engine/pow2/pow2_radix4.h"
 #include "engine/pow2/pow2_split.h"
@@ -159,6 +160,31 @@ inline constexpr int incache_max = sizeof(Real) == 4 ? traits::pow2_incache_max_
 template <class Real>
 inline constexpr int limit = sizeof(Real) == 4 ? traits::pow2_limit_c : traits::pow2_limit_z;
 
+// The n values at dst multiplied by the spec's scale when the direction's
+// flag is set.
+template <class Real, bool Fwd>
+inline void scale_result(const spec_t<Real>* spec, Real* dst, int32_t n) {
+  if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) scale(spec->scale, dst, 2 * n);
+}
+
+// The short double-precision lengths of the whole-vector kernels
+// (pow2_direct_z.h), unscaled: true when the order is one of them and the
+// transform is done, false otherwise (nothing done). They read no table and
+// no work area, so the drivers call them directly, as the in-cache kernel,
+// whose range they lie in, would.
+template <class Real, bool Fwd>
+inline bool direct(const Real* src, Real* dst, int32_t order) {
+#if BVR_SIMD_DOUBLE
+  if constexpr (sizeof(Real) == 8) {
+    static_assert(traits::pow2_direct_max_z <= traits::pow2_incache_max_z, "the short kernels lie in the in-cache range");
+    return order <= traits::pow2_direct_max_z &&
+           pow2z_direct::run<Fwd>(src, dst, ptrdiff_t{1} << order, traits::pow2_direct_max_z);
+  }
+#endif
+  (void)src, (void)dst, (void)order;
+  return false;
+}
+
 // The 2^order point complex transform of src into dst (src == dst allowed),
 // order 3 or above, with the spec's tables and in the regime its order falls
 // in; multiplied by the spec's scale when the direction's flag is set. The
@@ -178,7 +204,7 @@ inline int32_t transform(const spec_t<Real>* spec, const Real* src, Real* dst, i
     else bitrev_copy(src, dst, n, spec->bitrev_table);
     radix4<Real, Fwd>(dst, n, spec->twiddles, work, 1);
   }
-  if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) scale(spec->scale, dst, 2 * n);
+  scale_result<Real, Fwd>(spec, dst, n);
   return 0;
 }
 

@@ -71,10 +71,7 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
   }
   const fft_work_area area(spec->work_bytes, work);
   if (area.failed()) return fft_sts_no_memory;
-  if (pow2::direct<Real, Fwd>(src, dst, order)) {
-    pow2::scale_result<Real, Fwd>(spec, dst, int32_t{1} << order);
-    return fft_sts_ok;
-  }
+  if (pow2::direct_scaled<Real, Fwd>(spec, src, dst)) return fft_sts_ok;
   return pow2::transform<Real, Fwd>(spec, src, dst, order, area.get());
 }
 

@@ -176,13 +176,36 @@ template <class Real, bool Fwd>
 inline bool direct(const Real* src, Real* dst, int32_t order) {
 #if BVR_SIMD_DOUBLE
   if constexpr (sizeof(Real) == 8) {
-    static_assert(traits::pow2_direct_max_z <= traits::pow2_incache_max_z, "the short kernels lie in the in-cache range");
+    static_assert(traits::pow2_direct_max_z <= traits::pow2_incache_max_z,
+                  "the short kernels lie in the in-cache range");
     return order <= traits::pow2_direct_max_z &&
            pow2z_direct::run<Fwd>(src, dst, ptrdiff_t{1} << order, traits::pow2_direct_max_z);
   }
 #endif
   (void)src, (void)dst, (void)order;
   return false;
+}
+
+// direct() on the spec's order, the result scaled as the spec says.
+template <class Real, bool Fwd>
+inline bool direct_scaled(const spec_t<Real>* spec, const Real* src, Real* dst) {
+  if (!direct<Real, Fwd>(src, dst, spec->order)) return false;
+  scale_result<Real, Fwd>(spec, dst, int32_t{1} << spec->order);
+  return true;
+}
+
+// direct_scaled() for a caller that holds non-null arrays and a spec handle
+// its driver has not checked yet (the arbitrary-length entries, on their
+// power-of-two road): false, nothing done, for a null handle, a spec of
+// another tag or a length the whole-vector kernels do not take, which the
+// driver then handles (and reports). It spares the short lengths the
+// driver's call and its work-area setup, which they do not use.
+template <class Real, bool Fwd>
+inline bool direct_spec(const fft_pow2_spec* handle, const Real* src, Real* dst) {
+  if (handle == nullptr) return false;
+  const auto* spec = reinterpret_cast<const spec_t<Real>*>(handle);
+  return spec->tag == (sizeof(Real) == 4 ? fft_tag_pow2_c : fft_tag_pow2_z) &&
+         direct_scaled<Real, Fwd>(spec, src, dst);
 }
 
 // The 2^order point complex transform of src into dst (src == dst allowed),

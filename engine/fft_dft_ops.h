@@ -1,5 +1,6 @@
 // The complex engine routines of the including build, by precision: the
-// power-of-two drivers, the direct and Bluestein transforms, the ordered and
+// power-of-two drivers (the short double lengths straight to their
+// whole-vector kernel), the direct and Bluestein transforms, the ordered and
 // scrambled mixed-radix drivers, the by-value vector scaling, the complex
 // zero fill and the pointwise product of Bluestein's transform, with the
 // spec type and the tags of the precision (complex first and second kind,
@@ -17,6 +18,7 @@
 #include "engine/fft_spec.h"
 #include "engine/fft_vector.h"
 #include "engine/mixed_radix/mr_bluestein.h"
+#include "engine/pow2/pow2_kernels.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -68,6 +70,7 @@ struct fft_dft_ops<double> {
   static constexpr int32_t real_tag = fft_tag_dft_d;
   template <bool Fwd>
   static int32_t pow2(const double* src, double* dst, const fft_pow2_spec* spec, void* work) {
+    if (pow2::direct_spec<double, Fwd>(spec, src, dst)) return fft_sts_ok;
     if constexpr (Fwd) return BVR_SFX(fft_pow2_fwd_z)(src, dst, spec, work);
     else return BVR_SFX(fft_pow2_inv_z)(src, dst, spec, work);
   }

@@ -1,6 +1,7 @@
 // Power-of-two drivers of every build. A driver checks its arguments and
 // picks one of four regimes by the order alone (limits in the build's traits):
-// a codelet for orders 0..3, the in-cache kernel, a bit reversal followed by
+// a codelet for orders 0..3, the in-cache kernel (its short whole-vector
+// lengths called straight from the driver), a bit reversal followed by
 // the radix-4 passes, or the split driver; then it applies the
 // spec's scale (the split driver scales by itself).
 #include "engine/fft_pow2_drivers.h"
@@ -70,6 +71,7 @@ int32_t drive(const Real* src, Real* dst, const fft_pow2_spec* handle, void* wor
   }
   const fft_work_area area(spec->work_bytes, work);
   if (area.failed()) return fft_sts_no_memory;
+  if (pow2::direct_scaled<Real, Fwd>(spec, src, dst)) return fft_sts_ok;
   return pow2::transform<Real, Fwd>(spec, src, dst, order, area.get());
 }
 

@@ -96,6 +96,30 @@ template <bool Fwd, int N>
     x[2] = s0 - s1;
     x[1] = cx1d::sub_ip<Fwd>(d0, d1);  // d0 - i d1 forward
     x[3] = cx1d::add_ip<Fwd>(d0, d1);
+  } else if constexpr (N == 8) {
+    // The odd half's four-point transform takes its eighth turns together
+    // with its butterflies: with P = d1 - d3, Q = d1 + d3 (d_j = x_j - x_j+4),
+    //   W d1 + W^3 d3 = h (P - i Q),  -i (W d1 - W^3 d3) = h (-i Q - P)
+    // forward (h = sqrt(1/2); inverse with +i), so one swap of the parts (of
+    // Q) serves the two rotations and the product by -i after them: three
+    // swaps in all where rotating each value takes five.
+    cx1d e[4], d[4];
+    unrolled<4>([&](auto j) {
+      e[j] = x[j] + x[j + 4];
+      d[j] = x[j] - x[j + 4];
+    });
+    dft<Fwd, 4>(e);
+    const cx1d jd2 = cx1d::ip<!Fwd>(d[2]);  // -i d2 forward
+    const cx1d a = d[0] + jd2, b = d[0] - jd2;
+    const cx1d p = d[1] - d[3], q = d[1] + d[3];
+    const cx1d jq = cx1d::ip<!Fwd>(q);
+    const double h = lp_roots::re<double>(1, 8);
+    const cx1d s = (p + jq) * h, t = (jq - p) * h;
+    unrolled<4>([&](auto k) { x[2 * k] = e[k]; });
+    x[1] = a + s;
+    x[5] = a - s;
+    x[3] = b + t;
+    x[7] = b - t;
   } else {
     cx1d e[N / 2], o[N / 2];
     unrolled<N / 2>([&](auto j) {

@@ -24,6 +24,7 @@
 #include "engine/fft_vector.h"
 #include "engine/pow2/pow2_bitrev.h"
 #include "engine/pow2/pow2_blocks.h"
+#include "engine/pow2/pow2_direct_z.h"
 #include "engine/pow2/pow2_incache.h"
 #include "engine/pow2/pow2_radix4.h"
 #include "engine/pow2/pow2_split.h"
@@ -159,6 +160,54 @@ inline constexpr int incache_max = sizeof(Real) == 4 ? traits::pow2_incache_max_
 template <class Real>
 inline constexpr int limit = sizeof(Real) == 4 ? traits::pow2_limit_c : traits::pow2_limit_z;
 
+// The n values at dst multiplied by the spec's scale when the direction's
+// flag is set.
+template <class Real, bool Fwd>
+inline void scale_result(const spec_t<Real>* spec, Real* dst, int32_t n) {
+  if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) scale(spec->scale, dst, 2 * n);
+}
+
+// The short double-precision lengths of the whole-vector kernels
+// (pow2_direct_z.h), unscaled: true when the order is one of them and the
+// transform is done, false otherwise (nothing done). They read no table and
+// no work area, so the drivers call them directly, as the in-cache kernel,
+// whose range they lie in, would.
+template <class Real, bool Fwd>
+inline bool direct(const Real* src, Real* dst, int32_t order) {
+#if BVR_SIMD_DOUBLE
+  if constexpr (sizeof(Real) == 8) {
+    static_assert(traits::pow2_direct_max_z <= traits::pow2_incache_max_z,
+                  "the short kernels lie in the in-cache range");
+    return order <= traits::pow2_direct_max_z &&
+           pow2z_direct::run<Fwd>(src, dst, ptrdiff_t{1} << order, traits::pow2_direct_max_z);
+  }
+#endif
+  (void)src, (void)dst, (void)order;
+  return false;
+}
+
+// direct() on the spec's order, the result scaled as the spec says.
+template <class Real, bool Fwd>
+inline bool direct_scaled(const spec_t<Real>* spec, const Real* src, Real* dst) {
+  if (!direct<Real, Fwd>(src, dst, spec->order)) return false;
+  scale_result<Real, Fwd>(spec, dst, int32_t{1} << spec->order);
+  return true;
+}
+
+// direct_scaled() for a caller that holds non-null arrays and a spec handle
+// its driver has not checked yet (the arbitrary-length entries, on their
+// power-of-two road): false, nothing done, for a null handle, a spec of
+// another tag or a length the whole-vector kernels do not take, which the
+// driver then handles (and reports). It spares the short lengths the
+// driver's call and its work-area setup, which they do not use.
+template <class Real, bool Fwd>
+inline bool direct_spec(const fft_pow2_spec* handle, const Real* src, Real* dst) {
+  if (handle == nullptr) return false;
+  const auto* spec = reinterpret_cast<const spec_t<Real>*>(handle);
+  return spec->tag == (sizeof(Real) == 4 ? fft_tag_pow2_c : fft_tag_pow2_z) &&
+         direct_scaled<Real, Fwd>(spec, src, dst);
+}
+
 // The 2^order point complex transform of src into dst (src == dst allowed),
 // order 3 or above, with the spec's tables and in the regime its order falls
 // in; multiplied by the spec's scale when the direction's flag is set. The
@@ -178,7 +227,7 @@ inline int32_t transform(const spec_t<Real>* spec, const Real* src, Real* dst, i
     else bitrev_copy(src, dst, n, spec->bitrev_table);
     radix4<Real, Fwd>(dst, n, spec->twiddles, work, 1);
   }
-  if ((Fwd ? spec->fwd_scale_flag : spec->inv_scale_flag) != 0) scale(spec->scale, dst, 2 * n);
+  scale_result<Real, Fwd>(spec, dst, n);
   return 0;
 }
 

@@ -46,6 +46,13 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
                               const int32_t* perm, const Real* tw, int32_t last) {                             \
     BVR_MR_P(fft_mr_first4_twiddled_##dir##_##p)(src, s, dst, radix, blocks, perm, tw, last);                  \
   }
+// The radix-2 form of the fused front: double precision only.
+#define BVR_MR_FIRST2_z(dir)                                                                                   \
+  static void first2_twiddled(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,        \
+                              const int32_t* perm, const double* tw, int32_t last) {                           \
+    BVR_MR_P(fft_mr_first2_twiddled_##dir##_z)(src, s, dst, radix, blocks, perm, tw, last);                    \
+  }
+#define BVR_MR_FIRST2_c(dir)
 #define BVR_MR_LAST(Real, dir, p)                                                                              \
   static void last(const Real* src, Real* dst, int32_t radix, int32_t R, const fft_direct_table* table,        \
                    const Real* tw, Real* scratch) {                                                            \
@@ -60,6 +67,8 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
     return true;
 #else
 #define BVR_MR_FIRST4(Real, dir, p)
+#define BVR_MR_FIRST2_z(dir)
+#define BVR_MR_FIRST2_c(dir)
 #define BVR_MR_LAST(Real, dir, p)
 #define BVR_MR_FIRST_EVEN(dir, p)
 #endif
@@ -68,6 +77,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
   template <>                                                                                                  \
   struct passes<Real, fwd> {                                                                                   \
     BVR_MR_FIRST4(Real, dir, p)                                                                                \
+    BVR_MR_FIRST2_##p(dir)                                                                                     \
     static bool first(int32_t f, const Real* src, int32_t s, Real* dst, int32_t e, int32_t blocks,             \
                       const int32_t* perm) {                                                                   \
       switch (f) {                                                                                             \
@@ -118,6 +128,8 @@ BVR_MR_PASSES(double, false, inv, z)
 
 #undef BVR_MR_PASSES
 #undef BVR_MR_FIRST4
+#undef BVR_MR_FIRST2_z
+#undef BVR_MR_FIRST2_c
 #undef BVR_MR_LAST
 #undef BVR_MR_FIRST_EVEN
 #undef BVR_MR_FIRST24
@@ -153,12 +165,14 @@ struct walk {
   }
 
   // Whether the first pass and stage K run as one pass (fused_front): in the
-  // SIMD builds, a first pass of radix 4 under a stage of radix 3 or 5.
+  // SIMD builds, a first pass of radix 4 (or, in double precision, 2) under a
+  // stage of radix 3 or 5.
   static bool fused(const spec_t* spec) {
     if constexpr (traits::mixed_vector_layouts) {
       const int32_t K = spec->stage_last;
       const int32_t r = spec->stages[K].radix;
-      return spec->stages[K + 1].radix == 4 && (r == 3 || r == 5);
+      const int32_t f = spec->stages[K + 1].radix;
+      return (f == 4 || (sizeof(Real) == 8 && f == 2)) && (r == 3 || r == 5);
     } else {
       return false;
     }
@@ -166,8 +180,14 @@ struct walk {
   static void fused_front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, bool last) {
     if constexpr (traits::mixed_vector_layouts) {
       const fft_factor_rec& rec = spec->stages[spec->stage_last];
-      P::first4_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm,
-                         static_cast<const Real*>(rec.stage_twiddles), last ? 1 : 0);
+      const auto* tw = static_cast<const Real*>(rec.stage_twiddles);
+      if constexpr (sizeof(Real) == 8) {
+        if (spec->stages[spec->stage_last + 1].radix == 2) {
+          P::first2_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm, tw, last ? 1 : 0);
+          return;
+        }
+      }
+      P::first4_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm, tw, last ? 1 : 0);
     }
   }
   // The first pass and stage K over `blocks` blocks, in into out (not the

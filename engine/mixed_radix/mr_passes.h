@@ -139,6 +139,12 @@
 #define BVR_MR_DECLARE_SIMD_BUILD(sfx)     \
   BVR_MR_DECLARE_PRECISION(sfx, float, c)  \
   BVR_MR_DECLARE_PRECISION(sfx, double, z) \
+  void fft_mr_first2_twiddled_fwd_z_##sfx(const double* src, int32_t s, double* dst, int32_t radix,     \
+                                          int32_t blocks, const int32_t* perm, const double* tw,        \
+                                          int32_t last);                                                \
+  void fft_mr_first2_twiddled_inv_z_##sfx(const double* src, int32_t s, double* dst, int32_t radix,     \
+                                          int32_t blocks, const int32_t* perm, const double* tw,        \
+                                          int32_t last);                                                \
   void fft_mr_interleave_c_##sfx(float* data, int32_t m);
 
 // The suffixed members of the SSE and generic builds: radix 3 and 5 first and

@@ -292,8 +292,17 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
   return {_mm_add_pd(u, a), _mm_add_pd(v, b)};
 }
 
-// The first pass of radix 4 and the twiddled pass of radix H = 3 or 5 after
-// it (R = 4) in one sweep: block b's H radix-4 butterflies (leaves perm[b] +
+// Double precision, the radix-2 butterfly of a first pass on natural input
+// x_t = p[t*es], its two outputs as one split group: the values of mr_bf2.
+inline cx2d radix2_pair(const double* p, ptrdiff_t es) {
+  const __m128d x0 = simd::load<false>(p), x1 = simd::load<false>(p + 2 * es);
+  const __m128d s = _mm_add_pd(x0, x1), d = _mm_sub_pd(x0, x1);
+  return {_mm_unpacklo_pd(s, d), _mm_unpackhi_pd(s, d)};
+}
+
+// The first pass of radix F and the twiddled pass of radix H = 3 or 5 after
+// it (R = F) in one sweep; F = 4, or F = 2 in double precision (one group per
+// block, from radix2_pair). For F = 4: block b's H radix-4 butterflies (leaves perm[b] +
 // i*s, i < H, inputs e*s apart, e = H) are legs 0 .. H-1 of the block's split
 // groups (one in single precision; two in double, the second group's legs
 // kept from the first's butterflies), twiddled from the stage's records and
@@ -306,8 +315,9 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
 // operands as the two passes one after the other. The stride is made opaque
 // in each block (simd::opaque_index), so that the twenty input offsets are
 // formed in the block rather than kept across the loop in spilled registers.
-template <int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
-void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+template <int F, int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
+void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+  static_assert(F == 4 || (F == 2 && sizeof(Real) == 8 && !Paired));
   using G = split_group<Real>;
   using C = typename G::type;
   constexpr int W = 2 * G::columns;
@@ -318,7 +328,7 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
       const C v = x(q);
       return q == 0 ? v : twiddle_leg<Fwd, Real>(v, w, q);
     };
-    auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (4 * k), y); };
+    auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (F * k), y); };
     bf_legs<H, Fwd, Real, C>(leg, put);
   };
   [[maybe_unused]] C kept[H];
@@ -340,7 +350,7 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
     simd::opaque_index(s);
     const ptrdiff_t es = H * s;
     const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
-    Real* out = dst + 2 * (b * 4 * H);
+    Real* out = dst + 2 * (b * F * H);
     if constexpr (Paired) {
       if (b + 1 < end) {
         group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
@@ -351,6 +361,8 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
     }
     if constexpr (sizeof(Real) == 4) {
       group(out, tw, [&](int q) { return radix4_quad<Fwd>(leaf + 2 * (q * s), es); });
+    } else if constexpr (F == 2) {
+      group(out, tw, [&](int q) { return radix2_pair(leaf + 2 * (q * s), es); });
     } else {
       group(out, tw, [&](int q) { return radix4_pairs<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
       group(out + 2 * G::columns, tw + W * (H - 1), kept_leg);
@@ -359,7 +371,7 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
 }
 
 // Whether the leaves of blocks 2j and 2j + 1 lie side by side for every j
-// (the paired form of first4_twiddled), in single precision.
+// (the paired form of first_twiddled), in single precision.
 template <class Real>
 inline bool leaves_paired(const int32_t* perm, int32_t blocks) {
   if constexpr (sizeof(Real) != 4) {
@@ -371,13 +383,13 @@ inline bool leaves_paired(const int32_t* perm, int32_t blocks) {
     return true;
   }
 }
-template <bool Fwd, class Real>
-void first4_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
-                           const Real* tw, int32_t last) {
+template <int F, bool Fwd, class Real>
+void first_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
+                          const Real* tw, int32_t last) {
   auto run = [&](auto al, auto inter, auto paired) {
     constexpr bool Al = decltype(al)::value, Inter = decltype(inter)::value, Paired = decltype(paired)::value;
-    if (radix == 3) first4_twiddled<3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
-    else first4_twiddled<5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+    if (radix == 3) first_twiddled<F, 3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+    else first_twiddled<F, 5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
   };
   auto with_paired = [&](auto al, auto inter) {
     if constexpr (sizeof(Real) == 4) {
@@ -667,13 +679,21 @@ BVR_END
   void BVR_SFX(fft_mr_first4_twiddled_##dir##_##p)(const T* src, int32_t s, T* dst, int32_t radix,           \
                                                    int32_t blocks, const int32_t* perm, const T* tw,         \
                                                    int32_t last) {                                           \
-    first4_twiddled_entry<fwd>(src, s, dst, radix, blocks, perm, tw, last);                                 \
+    first_twiddled_entry<4, fwd>(src, s, dst, radix, blocks, perm, tw, last);                              \
+  }
+#define BVR_MR_SIMD_FIRST2(dir, fwd)                                                                         \
+  void BVR_SFX(fft_mr_first2_twiddled_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,   \
+                                                 int32_t blocks, const int32_t* perm, const double* tw,     \
+                                                 int32_t last) {                                             \
+    first_twiddled_entry<2, fwd>(src, s, dst, radix, blocks, perm, tw, last);                              \
   }
 #define BVR_MR_SIMD_MEMBERS                         \
   BVR_MR_SIMD_FIRST4(fwd, true, c, float)           \
   BVR_MR_SIMD_FIRST4(inv, false, c, float)          \
   BVR_MR_SIMD_FIRST4(fwd, true, z, double)          \
   BVR_MR_SIMD_FIRST4(inv, false, z, double)         \
+  BVR_MR_SIMD_FIRST2(fwd, true)                     \
+  BVR_MR_SIMD_FIRST2(inv, false)                    \
   BVR_MR_SIMD_DIRECTION(fwd, true, c, float)        \
   BVR_MR_SIMD_DIRECTION(inv, false, c, float)       \
   BVR_MR_SIMD_DIRECTION(fwd, true, z, double)       \

@@ -275,9 +275,7 @@ void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, cons
 // lanes (s0, d0) of the real and the imaginary parts meet (s1, -+i d1) in one
 // sum (outputs 0, 1) and one difference (outputs 2, 3): the values of mr_bf4.
 template <bool Fwd>
-inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
-  const __m128d x0 = simd::load<false>(p), x1 = simd::load<false>(p + 2 * es);
-  const __m128d x2 = simd::load<false>(p + 4 * es), x3 = simd::load<false>(p + 6 * es);
+inline cx2d radix4_pairs_of(__m128d x0, __m128d x1, __m128d x2, __m128d x3, cx2d& upper) {
   const __m128d s0 = _mm_add_pd(x0, x2), d0 = _mm_sub_pd(x0, x2);
   const __m128d s1 = _mm_add_pd(x1, x3), d1 = _mm_sub_pd(x1, x3);
   const __m128d u = _mm_unpacklo_pd(s0, d0);  // (re s0, re d0)
@@ -290,6 +288,11 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
   else a = _mm_xor_pd(a, neg_hi);
   upper = {_mm_sub_pd(u, a), _mm_sub_pd(v, b)};
   return {_mm_add_pd(u, a), _mm_add_pd(v, b)};
+}
+template <bool Fwd>
+inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
+  return radix4_pairs_of<Fwd>(simd::load<false>(p), simd::load<false>(p + 2 * es), simd::load<false>(p + 4 * es),
+                              simd::load<false>(p + 6 * es), upper);
 }
 
 // Double precision, the radix-2 butterfly of a first pass on natural input
@@ -403,6 +406,116 @@ void first_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, 
   with_alignment(aligned16(dst), [&](auto al) {
     if (last != 0) with_paired(al, std::true_type{});
     else with_paired(al, std::false_type{});
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The prime-factor form of a double-precision plan m = 4 * m4, m4 odd
+// (fft_mixed_pfa4).
+
+// Output column j's value k of the last pass, j even, goes to position pos
+// (from pfa_position), column j + 1's to pos + m4 (mod m): interleaved, as
+// store_interleaved leaves them.
+template <bool Al>
+inline void pfa_put(double* dst, ptrdiff_t pos, ptrdiff_t m4, ptrdiff_t m, const cx2d& y) {
+  ptrdiff_t next = pos + m4;
+  if (next >= m) next -= m;
+  simd::store_halves<Al>(dst + 2 * pos, _mm_unpacklo_pd(y.re, y.im));
+  simd::store_halves<Al>(dst + 2 * next, _mm_unpackhi_pd(y.re, y.im));
+}
+// Position of column j's output k in a last pass of `remaining` columns:
+// (j + (m4 - 1) * (j mod 4) + k * remaining) mod m, with j <= remaining - 1
+// and k <= m / remaining - 1 (below 2m before the reduction).
+inline ptrdiff_t pfa_position(ptrdiff_t j, ptrdiff_t k, ptrdiff_t remaining, ptrdiff_t m4, ptrdiff_t m) {
+  const ptrdiff_t pos = j + (m4 - 1) * (j & 3) + k * remaining;
+  return pos >= m ? pos - m : pos;
+}
+
+// The first pass of radix 4 and the stage of radix H = 3 or 5 after it, as
+// first_twiddled, in the prime-factor form: butterfly input a (a = 0 .. 3)
+// is the element of residue a mod 4 among p + t*m4 (t = 0 .. 3, p the
+// butterfly's first element, counted from the transform's first input:
+// src lies `origin` elements into it), t = ((a - p) * m4) mod 4, and the
+// stage takes no twiddles. Last: the stage is the transform's last, its outputs put in
+// place by pfa_put; the block is read whole before it is written (one block,
+// in place allowed).
+template <int H, bool Fwd, bool Al, bool Last>
+void first4_pfa(const double* src, ptrdiff_t s, double* dst, int32_t blocks, const int32_t* perm, ptrdiff_t m4,
+                ptrdiff_t origin) {
+  using G = split_group<double>;
+  const ptrdiff_t m = 4 * m4;
+  // Offsets in doubles of the inputs a = 0 .. 3 by the first element's
+  // residue mod 4.
+  ptrdiff_t off[4][4];
+  for (ptrdiff_t c = 0; c < 4; ++c)
+    for (ptrdiff_t a = 0; a < 4; ++a) off[c][a] = 2 * m4 * (((a - c) * m4) & 3);
+  cx2d kept[H];
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const ptrdiff_t leaf = perm[b];
+    double* out = dst + 2 * (b * 4 * H);
+    auto first_leg = [&](int q) {
+      const ptrdiff_t p = leaf + q * s;
+      const ptrdiff_t* o = off[(p + origin) & 3];
+      const double* x = src + 2 * p;
+      return radix4_pairs_of<Fwd>(simd::load<false>(x + o[0]), simd::load<false>(x + o[1]),
+                                  simd::load<false>(x + o[2]), simd::load<false>(x + o[3]), kept[q]);
+    };
+    auto kept_leg = [&](int q) { return kept[q]; };
+    // Columns 0, 1 (group 0) and 2, 3 (group 1).
+    auto put = [&](ptrdiff_t g, int k, const cx2d& y) {
+      if constexpr (Last) pfa_put<Al>(dst, pfa_position(2 * g, k, 4, m4, m), m4, m, y);
+      else G::template store<Al>(out + 2 * (2 * g + 4 * k), y);
+    };
+    bf_legs<H, Fwd, double, cx2d>(first_leg, [&](int k, const cx2d& y) { put(0, k, y); });
+    bf_legs<H, Fwd, double, cx2d>(kept_leg, [&](int k, const cx2d& y) { put(1, k, y); });
+  }
+}
+
+// The last pass (radix H = 3 or 5, R columns, one block) of the prime-factor
+// form: twiddled_split's values, column pair (j, j + 1)'s output k stored
+// interleaved at the two offsets (in reals) the plan keeps for it behind the
+// twiddles (fill_pfa_positions).
+template <int H, bool Fwd, bool Al>
+void last_pfa(const double* src, double* dst, int32_t R_, const double* tw) {
+  using G = split_group<double>;
+  using C = cx2d;
+  constexpr int W = 2 * G::columns;
+  const ptrdiff_t R = R_;
+  const double* w = tw;
+  const int32_t* pos = reinterpret_cast<const int32_t*>(tw + 2 * (H * R));
+  for (ptrdiff_t k0 = 0; k0 + 1 < R; k0 += 2, w += W * (H - 1), pos += 2 * H) {
+    auto leg = [&](int q) {
+      const C x = G::template load<Al>(src + 2 * (k0 + q * R));
+      return q == 0 ? x : twiddle_leg<Fwd, double>(x, w, q);
+    };
+    auto put = [&](int k, const C& y) {
+      simd::store_halves<Al>(dst + pos[2 * k], _mm_unpacklo_pd(y.re, y.im));
+      simd::store_halves<Al>(dst + pos[2 * k + 1], _mm_unpackhi_pd(y.re, y.im));
+    };
+    bf_legs<H, Fwd, double, C>(leg, put);
+  }
+}
+
+template <bool Fwd>
+void first4_pfa_entry(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,
+                      const int32_t* perm, int32_t last, int32_t m4, int32_t origin) {
+  with_alignment(aligned16(dst), [&](auto al) {
+    constexpr bool Al = decltype(al)::value;
+    auto run = [&](auto is_last) {
+      constexpr bool L = decltype(is_last)::value;
+      if (radix == 3) first4_pfa<3, Fwd, Al, L>(src, s, dst, blocks, perm, m4, origin);
+      else first4_pfa<5, Fwd, Al, L>(src, s, dst, blocks, perm, m4, origin);
+    };
+    if (last != 0) run(std::true_type{});
+    else run(std::false_type{});
+  });
+}
+template <bool Fwd>
+void last_pfa_entry(const double* src, double* dst, int32_t radix, int32_t R, const double* tw) {
+  with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
+    constexpr bool Al = decltype(al)::value;
+    if (radix == 3) last_pfa<3, Fwd, Al>(src, dst, R, tw);
+    else last_pfa<5, Fwd, Al>(src, dst, R, tw);
   });
 }
 
@@ -681,6 +794,16 @@ BVR_END
                                                    int32_t last) {                                           \
     first_twiddled_entry<4, fwd>(src, s, dst, radix, blocks, perm, tw, last);                              \
   }
+#define BVR_MR_SIMD_PFA(dir, fwd)                                                                            \
+  void BVR_SFX(fft_mr_first4_pfa_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,         \
+                                            int32_t blocks, const int32_t* perm, int32_t last, int32_t m4,    \
+                                            int32_t origin) {                                                \
+    first4_pfa_entry<fwd>(src, s, dst, radix, blocks, perm, last, m4, origin);                               \
+  }                                                                                                          \
+  void BVR_SFX(fft_mr_last_pfa_##dir##_z)(const double* src, double* dst, int32_t radix, int32_t R,           \
+                                          const double* tw) {                                                \
+    last_pfa_entry<fwd>(src, dst, radix, R, tw);                                                             \
+  }
 #define BVR_MR_SIMD_FIRST2(dir, fwd)                                                                         \
   void BVR_SFX(fft_mr_first2_twiddled_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,   \
                                                  int32_t blocks, const int32_t* perm, const double* tw,     \
@@ -694,6 +817,8 @@ BVR_END
   BVR_MR_SIMD_FIRST4(inv, false, z, double)         \
   BVR_MR_SIMD_FIRST2(fwd, true)                     \
   BVR_MR_SIMD_FIRST2(inv, false)                    \
+  BVR_MR_SIMD_PFA(fwd, true)                        \
+  BVR_MR_SIMD_PFA(inv, false)                       \
   BVR_MR_SIMD_DIRECTION(fwd, true, c, float)        \
   BVR_MR_SIMD_DIRECTION(inv, false, c, float)       \
   BVR_MR_SIMD_DIRECTION(fwd, true, z, double)       \

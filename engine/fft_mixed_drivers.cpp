@@ -56,8 +56,8 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
 // The prime-factor form (fft_mixed_pfa4): double precision only.
 #define BVR_MR_PFA_z(dir)                                                                                      \
   static void first4_pfa(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,             \
-                         const int32_t* perm, int32_t last, int32_t m4, int32_t origin) {                      \
-    BVR_MR_P(fft_mr_first4_pfa_##dir##_z)(src, s, dst, radix, blocks, perm, last, m4, origin);                 \
+                         const int32_t* perm, int32_t m4, int32_t origin) {                                    \
+    BVR_MR_P(fft_mr_first4_pfa_##dir##_z)(src, s, dst, radix, blocks, perm, m4, origin);                       \
   }                                                                                                            \
   static void last_pfa(const double* src, double* dst, int32_t radix, int32_t R, const double* tw) {          \
     BVR_MR_P(fft_mr_last_pfa_##dir##_z)(src, dst, radix, R, tw);                                               \
@@ -202,7 +202,7 @@ struct walk {
       const auto* tw = static_cast<const Real*>(rec.stage_twiddles);
       if constexpr (sizeof(Real) == 8) {
         if (fft_mixed_pfa4(spec)) {
-          P::first4_pfa(in, rec.span, out, rec.radix, blocks, spec->digit_perm, last ? 1 : 0, quarter(spec),
+          P::first4_pfa(in, rec.span, out, rec.radix, blocks, spec->digit_perm, quarter(spec),
                         static_cast<int32_t>(origin & 3));
           return;
         }

@@ -226,7 +226,7 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
     }
     // The last pass of a prime-factor plan (stage 0 after a first pass, see
     // fft_mixed_pfa4) reads its output positions behind its twiddles.
-    const bool positions = pfa && i == 0 && K > 0;
+    const bool positions = pfa && i == 0;
     const int64_t twiddle_bytes = int64_t{r} * q * cbytes;
     void* block =
         fft_engine_alloc(twiddle_bytes + (positions ? int64_t{r} * q * int64_t{sizeof(int32_t)} : 0));

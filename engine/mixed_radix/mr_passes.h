@@ -56,10 +56,10 @@
 //
 //  prime-factor form of a double-precision plan (fft_mixed_pfa4), SSE2,
 //  SSE3 and SSSE3 builds:
-//    first4_pfa (src, s, dst, radix, blocks, perm, last, m4, origin): the
-//    fused pass above with each butterfly's inputs taken in the order of
-//    their residues mod 4 (src lying `origin` elements, mod 4, into the
-//    transform's input) and no stage twiddles; last_pfa (src, dst, radix, R, tw): the last
+//    first4_pfa (src, s, dst, radix, blocks, perm, m4, origin): the fused
+//    pass above (never the last) with each butterfly's inputs taken in the
+//    order of their residues mod 4 (src lying `origin` elements, mod 4, into
+//    the transform's input) and no stage twiddles; last_pfa (src, dst, radix, R, tw): the last
 //    pass (radix 3 or 5, R columns) with its outputs put at the prime-factor
 //    positions the plan keeps behind the twiddles tw. m4 = length / 4.
 //
@@ -157,11 +157,9 @@
                                           int32_t blocks, const int32_t* perm, const double* tw,        \
                                           int32_t last);                                                \
   void fft_mr_first4_pfa_fwd_z_##sfx(const double* src, int32_t s, double* dst, int32_t radix,          \
-                                     int32_t blocks, const int32_t* perm, int32_t last, int32_t m4,      \
-                                     int32_t origin);                                                    \
+                                     int32_t blocks, const int32_t* perm, int32_t m4, int32_t origin);  \
   void fft_mr_first4_pfa_inv_z_##sfx(const double* src, int32_t s, double* dst, int32_t radix,          \
-                                     int32_t blocks, const int32_t* perm, int32_t last, int32_t m4,      \
-                                     int32_t origin);                                                    \
+                                     int32_t blocks, const int32_t* perm, int32_t m4, int32_t origin);  \
   void fft_mr_last_pfa_fwd_z_##sfx(const double* src, double* dst, int32_t radix, int32_t R,            \
                                    const double* tw);                                                   \
   void fft_mr_last_pfa_inv_z_##sfx(const double* src, double* dst, int32_t radix, int32_t R,            \

@@ -413,37 +413,17 @@ void first_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, 
 // The prime-factor form of a double-precision plan m = 4 * m4, m4 odd
 // (fft_mixed_pfa4).
 
-// Output column j's value k of the last pass, j even, goes to position pos
-// (from pfa_position), column j + 1's to pos + m4 (mod m): interleaved, as
-// store_interleaved leaves them.
-template <bool Al>
-inline void pfa_put(double* dst, ptrdiff_t pos, ptrdiff_t m4, ptrdiff_t m, const cx2d& y) {
-  ptrdiff_t next = pos + m4;
-  if (next >= m) next -= m;
-  simd::store_halves<Al>(dst + 2 * pos, _mm_unpacklo_pd(y.re, y.im));
-  simd::store_halves<Al>(dst + 2 * next, _mm_unpackhi_pd(y.re, y.im));
-}
-// Position of column j's output k in a last pass of `remaining` columns:
-// (j + (m4 - 1) * (j mod 4) + k * remaining) mod m, with j <= remaining - 1
-// and k <= m / remaining - 1 (below 2m before the reduction).
-inline ptrdiff_t pfa_position(ptrdiff_t j, ptrdiff_t k, ptrdiff_t remaining, ptrdiff_t m4, ptrdiff_t m) {
-  const ptrdiff_t pos = j + (m4 - 1) * (j & 3) + k * remaining;
-  return pos >= m ? pos - m : pos;
-}
-
 // The first pass of radix 4 and the stage of radix H = 3 or 5 after it, as
 // first_twiddled, in the prime-factor form: butterfly input a (a = 0 .. 3)
 // is the element of residue a mod 4 among p + t*m4 (t = 0 .. 3, p the
 // butterfly's first element, counted from the transform's first input:
 // src lies `origin` elements into it), t = ((a - p) * m4) mod 4, and the
-// stage takes no twiddles. Last: the stage is the transform's last, its outputs put in
-// place by pfa_put; the block is read whole before it is written (one block,
-// in place allowed).
-template <int H, bool Fwd, bool Al, bool Last>
+// stage takes no twiddles. The outputs go out split (the stage is never the
+// last, see fft_mixed_pfa4).
+template <int H, bool Fwd, bool Al>
 void first4_pfa(const double* src, ptrdiff_t s, double* dst, int32_t blocks, const int32_t* perm, ptrdiff_t m4,
                 ptrdiff_t origin) {
   using G = split_group<double>;
-  const ptrdiff_t m = 4 * m4;
   // Offsets in doubles of the inputs a = 0 .. 3 by the first element's
   // residue mod 4.
   ptrdiff_t off[4][4];
@@ -462,10 +442,7 @@ void first4_pfa(const double* src, ptrdiff_t s, double* dst, int32_t blocks, con
     };
     auto kept_leg = [&](int q) { return kept[q]; };
     // Columns 0, 1 (group 0) and 2, 3 (group 1).
-    auto put = [&](ptrdiff_t g, int k, const cx2d& y) {
-      if constexpr (Last) pfa_put<Al>(dst, pfa_position(2 * g, k, 4, m4, m), m4, m, y);
-      else G::template store<Al>(out + 2 * (2 * g + 4 * k), y);
-    };
+    auto put = [&](ptrdiff_t g, int k, const cx2d& y) { G::template store<Al>(out + 2 * (2 * g + 4 * k), y); };
     bf_legs<H, Fwd, double, cx2d>(first_leg, [&](int k, const cx2d& y) { put(0, k, y); });
     bf_legs<H, Fwd, double, cx2d>(kept_leg, [&](int k, const cx2d& y) { put(1, k, y); });
   }
@@ -498,16 +475,11 @@ void last_pfa(const double* src, double* dst, int32_t R_, const double* tw) {
 
 template <bool Fwd>
 void first4_pfa_entry(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,
-                      const int32_t* perm, int32_t last, int32_t m4, int32_t origin) {
+                      const int32_t* perm, int32_t m4, int32_t origin) {
   with_alignment(aligned16(dst), [&](auto al) {
     constexpr bool Al = decltype(al)::value;
-    auto run = [&](auto is_last) {
-      constexpr bool L = decltype(is_last)::value;
-      if (radix == 3) first4_pfa<3, Fwd, Al, L>(src, s, dst, blocks, perm, m4, origin);
-      else first4_pfa<5, Fwd, Al, L>(src, s, dst, blocks, perm, m4, origin);
-    };
-    if (last != 0) run(std::true_type{});
-    else run(std::false_type{});
+    if (radix == 3) first4_pfa<3, Fwd, Al>(src, s, dst, blocks, perm, m4, origin);
+    else first4_pfa<5, Fwd, Al>(src, s, dst, blocks, perm, m4, origin);
   });
 }
 template <bool Fwd>
@@ -796,9 +768,8 @@ BVR_END
   }
 #define BVR_MR_SIMD_PFA(dir, fwd)                                                                            \
   void BVR_SFX(fft_mr_first4_pfa_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,         \
-                                            int32_t blocks, const int32_t* perm, int32_t last, int32_t m4,    \
-                                            int32_t origin) {                                                \
-    first4_pfa_entry<fwd>(src, s, dst, radix, blocks, perm, last, m4, origin);                               \
+                                            int32_t blocks, const int32_t* perm, int32_t m4, int32_t origin) { \
+    first4_pfa_entry<fwd>(src, s, dst, radix, blocks, perm, m4, origin);                                     \
   }                                                                                                          \
   void BVR_SFX(fft_mr_last_pfa_##dir##_z)(const double* src, double* dst, int32_t radix, int32_t R,           \
                                           const double* tw) {                                                \

@@ -254,7 +254,7 @@ TEST(MixedPlan, StageTwiddleLayouts) {
     // in quads / pairs / columns, radix 2 and 4 stages.
     for (int32_t m : {12, 15, 30, 45, 48, 77, 90, 28, 56, 105, 1000, 6000, 2 * 7 * 3})
       check_twiddles<float>(b, m, false);
-    // 100, 500 (and 12, 20): prime-factor plans in the SIMD builds.
+    // 100 and 500: prime-factor plans in the SIMD builds.
     for (int32_t m : {9, 10, 25, 45, 48, 77, 28, 14, 105, 100, 500, 1050})
       check_twiddles<double>(b, m, false);
     // Plans of real odd lengths keep radix 3 and 5 tables column by column.

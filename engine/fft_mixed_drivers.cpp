@@ -46,6 +46,23 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
                               const int32_t* perm, const Real* tw, int32_t last) {                             \
     BVR_MR_P(fft_mr_first4_twiddled_##dir##_##p)(src, s, dst, radix, blocks, perm, tw, last);                  \
   }
+// The radix-2 form of the fused front: double precision only.
+#define BVR_MR_FIRST2_z(dir)                                                                                   \
+  static void first2_twiddled(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,        \
+                              const int32_t* perm, const double* tw, int32_t last) {                           \
+    BVR_MR_P(fft_mr_first2_twiddled_##dir##_z)(src, s, dst, radix, blocks, perm, tw, last);                    \
+  }
+#define BVR_MR_FIRST2_c(dir)
+// The prime-factor form (fft_mixed_pfa4): double precision only.
+#define BVR_MR_PFA_z(dir)                                                                                      \
+  static void first4_pfa(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,             \
+                         const int32_t* perm, int32_t m4, int32_t origin) {                                    \
+    BVR_MR_P(fft_mr_first4_pfa_##dir##_z)(src, s, dst, radix, blocks, perm, m4, origin);                       \
+  }                                                                                                            \
+  static void last_pfa(const double* src, double* dst, int32_t radix, int32_t R, const double* tw) {          \
+    BVR_MR_P(fft_mr_last_pfa_##dir##_z)(src, dst, radix, R, tw);                                               \
+  }
+#define BVR_MR_PFA_c(dir)
 #define BVR_MR_LAST(Real, dir, p)                                                                              \
   static void last(const Real* src, Real* dst, int32_t radix, int32_t R, const fft_direct_table* table,        \
                    const Real* tw, Real* scratch) {                                                            \
@@ -60,6 +77,10 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
     return true;
 #else
 #define BVR_MR_FIRST4(Real, dir, p)
+#define BVR_MR_FIRST2_z(dir)
+#define BVR_MR_FIRST2_c(dir)
+#define BVR_MR_PFA_z(dir)
+#define BVR_MR_PFA_c(dir)
 #define BVR_MR_LAST(Real, dir, p)
 #define BVR_MR_FIRST_EVEN(dir, p)
 #endif
@@ -68,6 +89,8 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
   template <>                                                                                                  \
   struct passes<Real, fwd> {                                                                                   \
     BVR_MR_FIRST4(Real, dir, p)                                                                                \
+    BVR_MR_FIRST2_##p(dir)                                                                                     \
+    BVR_MR_PFA_##p(dir)                                                                                        \
     static bool first(int32_t f, const Real* src, int32_t s, Real* dst, int32_t e, int32_t blocks,             \
                       const int32_t* perm) {                                                                   \
       switch (f) {                                                                                             \
@@ -118,6 +141,10 @@ BVR_MR_PASSES(double, false, inv, z)
 
 #undef BVR_MR_PASSES
 #undef BVR_MR_FIRST4
+#undef BVR_MR_FIRST2_z
+#undef BVR_MR_FIRST2_c
+#undef BVR_MR_PFA_z
+#undef BVR_MR_PFA_c
 #undef BVR_MR_LAST
 #undef BVR_MR_FIRST_EVEN
 #undef BVR_MR_FIRST24
@@ -152,29 +179,46 @@ struct walk {
                        last.radix, spec->stages[K + 1].radix_table, scratch);
   }
 
+  // A quarter of the length (the prime-factor form's m4).
+  static int32_t quarter(const spec_t* spec) { return spec->stages[0].radix * spec->stages[0].remaining / 4; }
+
   // Whether the first pass and stage K run as one pass (fused_front): in the
-  // SIMD builds, a first pass of radix 4 under a stage of radix 3 or 5.
+  // SIMD builds, a first pass of radix 4 (or, in double precision, 2) under a
+  // stage of radix 3 or 5.
   static bool fused(const spec_t* spec) {
     if constexpr (traits::mixed_vector_layouts) {
       const int32_t K = spec->stage_last;
       const int32_t r = spec->stages[K].radix;
-      return spec->stages[K + 1].radix == 4 && (r == 3 || r == 5);
+      const int32_t f = spec->stages[K + 1].radix;
+      return (f == 4 || (sizeof(Real) == 8 && f == 2)) && (r == 3 || r == 5);
     } else {
       return false;
     }
   }
-  static void fused_front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, bool last) {
+  static void fused_front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, bool last,
+                          ptrdiff_t origin) {
     if constexpr (traits::mixed_vector_layouts) {
       const fft_factor_rec& rec = spec->stages[spec->stage_last];
-      P::first4_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm,
-                         static_cast<const Real*>(rec.stage_twiddles), last ? 1 : 0);
+      const auto* tw = static_cast<const Real*>(rec.stage_twiddles);
+      if constexpr (sizeof(Real) == 8) {
+        if (fft_mixed_pfa4(spec)) {
+          P::first4_pfa(in, rec.span, out, rec.radix, blocks, spec->digit_perm, quarter(spec),
+                        static_cast<int32_t>(origin & 3));
+          return;
+        }
+        if (spec->stages[spec->stage_last + 1].radix == 2) {
+          P::first2_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm, tw, last ? 1 : 0);
+          return;
+        }
+      }
+      P::first4_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm, tw, last ? 1 : 0);
     }
   }
   // The first pass and stage K over `blocks` blocks, in into out (not the
   // last stage).
-  static void front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, Real* scratch) {
+  static void front(const spec_t* spec, const Real* in, Real* out, int32_t blocks, Real* scratch, ptrdiff_t origin) {
     if (fused(spec)) {
-      fused_front(spec, in, out, blocks, false);
+      fused_front(spec, in, out, blocks, false, origin);
       return;
     }
     first_pass(spec, in, out, blocks, scratch);
@@ -197,6 +241,12 @@ struct walk {
   static void last_stage(const spec_t* spec, const Real* in, Real* dst, Real* scratch) {
     if constexpr (traits::mixed_vector_layouts) {
       const fft_factor_rec& rec = spec->stages[0];
+      if constexpr (sizeof(Real) == 8) {
+        if (fft_mixed_pfa4(spec)) {
+          P::last_pfa(in, dst, rec.radix, rec.remaining, static_cast<const Real*>(rec.stage_twiddles));
+          return;
+        }
+      }
       if ((int64_t{rec.radix} * rec.remaining) % (16 / sizeof(Real)) == 0) {
         P::last(in, dst, rec.radix, rec.remaining, rec.radix_table, static_cast<const Real*>(rec.stage_twiddles),
                 scratch);
@@ -208,20 +258,21 @@ struct walk {
 
   // One sub-transform of stage d - 1 (q_(d-1) points, inputs at stride s_d
   // from in), computed in place at pb.
-  static void rec(const spec_t* spec, const Real* in, Real* pb, int32_t d, Real* scratch) {
+  static void rec(const spec_t* spec, const Real* in, Real* pb, int32_t d, Real* scratch, ptrdiff_t origin) {
     const int32_t K = spec->stage_last;
     const fft_factor_rec& r = spec->stages[d];
     if (d == K) {
-      front(spec, in, pb, 1, scratch);
+      front(spec, in, pb, 1, scratch, origin);
       return;
     }
     if (int64_t{r.radix} * r.remaining > limit) {
       for (int32_t i = 0; i < r.radix; ++i)
-        rec(spec, at(in, ptrdiff_t{i} * r.span), at(pb, ptrdiff_t{i} * r.remaining), d + 1, scratch);
+        rec(spec, at(in, ptrdiff_t{i} * r.span), at(pb, ptrdiff_t{i} * r.remaining), d + 1, scratch,
+            origin + ptrdiff_t{i} * r.span);
       stage(spec, d, pb, pb, 1, scratch);
       return;
     }
-    front(spec, in, pb, spec->stages[K].block_count, scratch);
+    front(spec, in, pb, spec->stages[K].block_count, scratch, origin);
     for (int32_t i = K - 1; i >= d; --i) stage(spec, i, pb, pb, spec->stages[i].block_count, scratch);
   }
 
@@ -233,7 +284,11 @@ struct walk {
     // generic scratch behind the pass buffer's N elements in place.
     Real* pbuf = dst;
     Real* scratch = static_cast<Real*>(work);
-    if (src == dst) {
+    // The prime-factor form's last pass puts its outputs elsewhere than it
+    // reads them: its input is never dst.
+    bool own_buffer = src == dst;
+    if constexpr (traits::mixed_vector_layouts) own_buffer = own_buffer || fft_mixed_pfa4(spec);
+    if (own_buffer) {
       pbuf = static_cast<Real*>(work);
       const uintptr_t end = reinterpret_cast<uintptr_t>(work) + static_cast<uintptr_t>(N) * 2 * sizeof(Real);
       scratch = reinterpret_cast<Real*>((end + 31) & ~uintptr_t{31});
@@ -242,15 +297,16 @@ struct walk {
       // One block: the fused pass reads all of it before it writes, so it
       // may run in place.
       if (fused(spec)) {
-        fused_front(spec, src, dst, 1, true);
+        fused_front(spec, src, dst, 1, true, 0);
         return;
       }
       first_pass(spec, src, pbuf, 1, scratch);
     } else if (N > limit) {
       for (int32_t i = 0; i < r0.radix; ++i)
-        rec(spec, at(src, ptrdiff_t{i} * r0.span), at(pbuf, ptrdiff_t{i} * r0.remaining), 1, scratch);
+        rec(spec, at(src, ptrdiff_t{i} * r0.span), at(pbuf, ptrdiff_t{i} * r0.remaining), 1, scratch,
+            ptrdiff_t{i} * r0.span);
     } else {
-      front(spec, src, pbuf, spec->stages[K].block_count, scratch);
+      front(spec, src, pbuf, spec->stages[K].block_count, scratch, 0);
       for (int32_t i = K - 1; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
     }
     last_stage(spec, pbuf, dst, scratch);

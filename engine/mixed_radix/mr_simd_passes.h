@@ -275,9 +275,7 @@ void twiddled_split(const Real* src, Real* dst, int32_t R_, int32_t blocks, cons
 // lanes (s0, d0) of the real and the imaginary parts meet (s1, -+i d1) in one
 // sum (outputs 0, 1) and one difference (outputs 2, 3): the values of mr_bf4.
 template <bool Fwd>
-inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
-  const __m128d x0 = simd::load<false>(p), x1 = simd::load<false>(p + 2 * es);
-  const __m128d x2 = simd::load<false>(p + 4 * es), x3 = simd::load<false>(p + 6 * es);
+inline cx2d radix4_pairs_of(__m128d x0, __m128d x1, __m128d x2, __m128d x3, cx2d& upper) {
   const __m128d s0 = _mm_add_pd(x0, x2), d0 = _mm_sub_pd(x0, x2);
   const __m128d s1 = _mm_add_pd(x1, x3), d1 = _mm_sub_pd(x1, x3);
   const __m128d u = _mm_unpacklo_pd(s0, d0);  // (re s0, re d0)
@@ -291,9 +289,23 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
   upper = {_mm_sub_pd(u, a), _mm_sub_pd(v, b)};
   return {_mm_add_pd(u, a), _mm_add_pd(v, b)};
 }
+template <bool Fwd>
+inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
+  return radix4_pairs_of<Fwd>(simd::load<false>(p), simd::load<false>(p + 2 * es), simd::load<false>(p + 4 * es),
+                              simd::load<false>(p + 6 * es), upper);
+}
 
-// The first pass of radix 4 and the twiddled pass of radix H = 3 or 5 after
-// it (R = 4) in one sweep: block b's H radix-4 butterflies (leaves perm[b] +
+// Double precision, the radix-2 butterfly of a first pass on natural input
+// x_t = p[t*es], its two outputs as one split group: the values of mr_bf2.
+inline cx2d radix2_pair(const double* p, ptrdiff_t es) {
+  const __m128d x0 = simd::load<false>(p), x1 = simd::load<false>(p + 2 * es);
+  const __m128d s = _mm_add_pd(x0, x1), d = _mm_sub_pd(x0, x1);
+  return {_mm_unpacklo_pd(s, d), _mm_unpackhi_pd(s, d)};
+}
+
+// The first pass of radix F and the twiddled pass of radix H = 3 or 5 after
+// it (R = F) in one sweep; F = 4, or F = 2 in double precision (one group per
+// block, from radix2_pair). For F = 4: block b's H radix-4 butterflies (leaves perm[b] +
 // i*s, i < H, inputs e*s apart, e = H) are legs 0 .. H-1 of the block's split
 // groups (one in single precision; two in double, the second group's legs
 // kept from the first's butterflies), twiddled from the stage's records and
@@ -306,8 +318,9 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
 // operands as the two passes one after the other. The stride is made opaque
 // in each block (simd::opaque_index), so that the twenty input offsets are
 // formed in the block rather than kept across the loop in spilled registers.
-template <int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
-void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+template <int F, int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
+void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+  static_assert(F == 4 || (F == 2 && sizeof(Real) == 8 && !Paired));
   using G = split_group<Real>;
   using C = typename G::type;
   constexpr int W = 2 * G::columns;
@@ -318,7 +331,7 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
       const C v = x(q);
       return q == 0 ? v : twiddle_leg<Fwd, Real>(v, w, q);
     };
-    auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (4 * k), y); };
+    auto put = [&](int k, const C& y) { G::template put<Al, Inter>(out + 2 * (F * k), y); };
     bf_legs<H, Fwd, Real, C>(leg, put);
   };
   [[maybe_unused]] C kept[H];
@@ -340,7 +353,7 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
     simd::opaque_index(s);
     const ptrdiff_t es = H * s;
     const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
-    Real* out = dst + 2 * (b * 4 * H);
+    Real* out = dst + 2 * (b * F * H);
     if constexpr (Paired) {
       if (b + 1 < end) {
         group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
@@ -351,6 +364,8 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
     }
     if constexpr (sizeof(Real) == 4) {
       group(out, tw, [&](int q) { return radix4_quad<Fwd>(leaf + 2 * (q * s), es); });
+    } else if constexpr (F == 2) {
+      group(out, tw, [&](int q) { return radix2_pair(leaf + 2 * (q * s), es); });
     } else {
       group(out, tw, [&](int q) { return radix4_pairs<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
       group(out + 2 * G::columns, tw + W * (H - 1), kept_leg);
@@ -359,7 +374,7 @@ void first4_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, c
 }
 
 // Whether the leaves of blocks 2j and 2j + 1 lie side by side for every j
-// (the paired form of first4_twiddled), in single precision.
+// (the paired form of first_twiddled), in single precision.
 template <class Real>
 inline bool leaves_paired(const int32_t* perm, int32_t blocks) {
   if constexpr (sizeof(Real) != 4) {
@@ -371,13 +386,13 @@ inline bool leaves_paired(const int32_t* perm, int32_t blocks) {
     return true;
   }
 }
-template <bool Fwd, class Real>
-void first4_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
-                           const Real* tw, int32_t last) {
+template <int F, bool Fwd, class Real>
+void first_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
+                          const Real* tw, int32_t last) {
   auto run = [&](auto al, auto inter, auto paired) {
     constexpr bool Al = decltype(al)::value, Inter = decltype(inter)::value, Paired = decltype(paired)::value;
-    if (radix == 3) first4_twiddled<3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
-    else first4_twiddled<5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+    if (radix == 3) first_twiddled<F, 3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+    else first_twiddled<F, 5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
   };
   auto with_paired = [&](auto al, auto inter) {
     if constexpr (sizeof(Real) == 4) {
@@ -391,6 +406,88 @@ void first4_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix,
   with_alignment(aligned16(dst), [&](auto al) {
     if (last != 0) with_paired(al, std::true_type{});
     else with_paired(al, std::false_type{});
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The prime-factor form of a double-precision plan m = 4 * m4, m4 odd
+// (fft_mixed_pfa4).
+
+// The first pass of radix 4 and the stage of radix H = 3 or 5 after it, as
+// first_twiddled, in the prime-factor form: butterfly input a (a = 0 .. 3)
+// is the element of residue a mod 4 among p + t*m4 (t = 0 .. 3, p the
+// butterfly's first element, counted from the transform's first input:
+// src lies `origin` elements into it), t = ((a - p) * m4) mod 4, and the
+// stage takes no twiddles. The outputs go out split (the stage is never the
+// last, see fft_mixed_pfa4).
+template <int H, bool Fwd, bool Al>
+void first4_pfa(const double* src, ptrdiff_t s, double* dst, int32_t blocks, const int32_t* perm, ptrdiff_t m4,
+                ptrdiff_t origin) {
+  using G = split_group<double>;
+  // Offsets in doubles of the inputs a = 0 .. 3 by the first element's
+  // residue mod 4.
+  ptrdiff_t off[4][4];
+  for (ptrdiff_t c = 0; c < 4; ++c)
+    for (ptrdiff_t a = 0; a < 4; ++a) off[c][a] = 2 * m4 * (((a - c) * m4) & 3);
+  cx2d kept[H];
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const ptrdiff_t leaf = perm[b];
+    double* out = dst + 2 * (b * 4 * H);
+    auto first_leg = [&](int q) {
+      const ptrdiff_t p = leaf + q * s;
+      const ptrdiff_t* o = off[(p + origin) & 3];
+      const double* x = src + 2 * p;
+      return radix4_pairs_of<Fwd>(simd::load<false>(x + o[0]), simd::load<false>(x + o[1]),
+                                  simd::load<false>(x + o[2]), simd::load<false>(x + o[3]), kept[q]);
+    };
+    auto kept_leg = [&](int q) { return kept[q]; };
+    // Columns 0, 1 (group 0) and 2, 3 (group 1).
+    auto put = [&](ptrdiff_t g, int k, const cx2d& y) { G::template store<Al>(out + 2 * (2 * g + 4 * k), y); };
+    bf_legs<H, Fwd, double, cx2d>(first_leg, [&](int k, const cx2d& y) { put(0, k, y); });
+    bf_legs<H, Fwd, double, cx2d>(kept_leg, [&](int k, const cx2d& y) { put(1, k, y); });
+  }
+}
+
+// The last pass (radix H = 3 or 5, R columns, one block) of the prime-factor
+// form: twiddled_split's values, column pair (j, j + 1)'s output k stored
+// interleaved at the two offsets (in reals) the plan keeps for it behind the
+// twiddles (fill_pfa_positions).
+template <int H, bool Fwd, bool Al>
+void last_pfa(const double* src, double* dst, int32_t R_, const double* tw) {
+  using G = split_group<double>;
+  using C = cx2d;
+  constexpr int W = 2 * G::columns;
+  const ptrdiff_t R = R_;
+  const double* w = tw;
+  const int32_t* pos = reinterpret_cast<const int32_t*>(tw + 2 * (H * R));
+  for (ptrdiff_t k0 = 0; k0 + 1 < R; k0 += 2, w += W * (H - 1), pos += 2 * H) {
+    auto leg = [&](int q) {
+      const C x = G::template load<Al>(src + 2 * (k0 + q * R));
+      return q == 0 ? x : twiddle_leg<Fwd, double>(x, w, q);
+    };
+    auto put = [&](int k, const C& y) {
+      simd::store_halves<Al>(dst + pos[2 * k], _mm_unpacklo_pd(y.re, y.im));
+      simd::store_halves<Al>(dst + pos[2 * k + 1], _mm_unpackhi_pd(y.re, y.im));
+    };
+    bf_legs<H, Fwd, double, C>(leg, put);
+  }
+}
+
+template <bool Fwd>
+void first4_pfa_entry(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,
+                      const int32_t* perm, int32_t m4, int32_t origin) {
+  with_alignment(aligned16(dst), [&](auto al) {
+    constexpr bool Al = decltype(al)::value;
+    if (radix == 3) first4_pfa<3, Fwd, Al>(src, s, dst, blocks, perm, m4, origin);
+    else first4_pfa<5, Fwd, Al>(src, s, dst, blocks, perm, m4, origin);
+  });
+}
+template <bool Fwd>
+void last_pfa_entry(const double* src, double* dst, int32_t radix, int32_t R, const double* tw) {
+  with_alignment(aligned16(src) && aligned16(dst), [&](auto al) {
+    constexpr bool Al = decltype(al)::value;
+    if (radix == 3) last_pfa<3, Fwd, Al>(src, dst, R, tw);
+    else last_pfa<5, Fwd, Al>(src, dst, R, tw);
   });
 }
 
@@ -667,13 +764,32 @@ BVR_END
   void BVR_SFX(fft_mr_first4_twiddled_##dir##_##p)(const T* src, int32_t s, T* dst, int32_t radix,           \
                                                    int32_t blocks, const int32_t* perm, const T* tw,         \
                                                    int32_t last) {                                           \
-    first4_twiddled_entry<fwd>(src, s, dst, radix, blocks, perm, tw, last);                                 \
+    first_twiddled_entry<4, fwd>(src, s, dst, radix, blocks, perm, tw, last);                              \
+  }
+#define BVR_MR_SIMD_PFA(dir, fwd)                                                                            \
+  void BVR_SFX(fft_mr_first4_pfa_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,         \
+                                            int32_t blocks, const int32_t* perm, int32_t m4, int32_t origin) { \
+    first4_pfa_entry<fwd>(src, s, dst, radix, blocks, perm, m4, origin);                                     \
+  }                                                                                                          \
+  void BVR_SFX(fft_mr_last_pfa_##dir##_z)(const double* src, double* dst, int32_t radix, int32_t R,           \
+                                          const double* tw) {                                                \
+    last_pfa_entry<fwd>(src, dst, radix, R, tw);                                                             \
+  }
+#define BVR_MR_SIMD_FIRST2(dir, fwd)                                                                         \
+  void BVR_SFX(fft_mr_first2_twiddled_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,   \
+                                                 int32_t blocks, const int32_t* perm, const double* tw,     \
+                                                 int32_t last) {                                             \
+    first_twiddled_entry<2, fwd>(src, s, dst, radix, blocks, perm, tw, last);                              \
   }
 #define BVR_MR_SIMD_MEMBERS                         \
   BVR_MR_SIMD_FIRST4(fwd, true, c, float)           \
   BVR_MR_SIMD_FIRST4(inv, false, c, float)          \
   BVR_MR_SIMD_FIRST4(fwd, true, z, double)          \
   BVR_MR_SIMD_FIRST4(inv, false, z, double)         \
+  BVR_MR_SIMD_FIRST2(fwd, true)                     \
+  BVR_MR_SIMD_FIRST2(inv, false)                    \
+  BVR_MR_SIMD_PFA(fwd, true)                        \
+  BVR_MR_SIMD_PFA(inv, false)                       \
   BVR_MR_SIMD_DIRECTION(fwd, true, c, float)        \
   BVR_MR_SIMD_DIRECTION(inv, false, c, float)       \
   BVR_MR_SIMD_DIRECTION(fwd, true, z, double)       \

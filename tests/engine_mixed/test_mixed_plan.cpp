@@ -226,6 +226,8 @@ void check_twiddles(int b, int32_t m, bool real_odd) {
   built_plan<Real> p(b, m, false, real_odd);
   ASSERT_EQ(p.status(), 0);
   const long double tol = 4 * std::numeric_limits<Real>::epsilon();
+  // A prime-factor plan's first pass takes the factors of j mod 4.
+  const int64_t column_mask = mrt::vector_build(b) && bvr::fft_mixed_pfa4(p.operator->()) ? ~int64_t{3} : ~int64_t{0};
   for (int32_t i = 0; i <= p->stage_last; ++i) {
     const bvr::fft_factor_rec& rec = p->stages[i];
     const auto* tw = static_cast<const Real*>(rec.stage_twiddles);
@@ -237,7 +239,7 @@ void check_twiddles(int b, int32_t m, bool real_odd) {
         const auto pos = locate<Real>(b, rec.radix, rec.remaining, j, t, real_odd);
         if (pos.first < 0) continue;
         ASSERT_LT(pos.second, 2 * int64_t{rec.radix} * rec.remaining);
-        const cld want = expected_twiddle(m, rec.span, j, t);
+        const cld want = expected_twiddle(m, rec.span, j & column_mask, t);
         ASSERT_NEAR(tw[pos.first], want.real(), tol) << "stage " << i << " j " << j << " t " << t;
         ASSERT_NEAR(tw[pos.second], want.imag(), tol) << "stage " << i << " j " << j << " t " << t;
         ++read;
@@ -252,7 +254,8 @@ TEST(MixedPlan, StageTwiddleLayouts) {
     // in quads / pairs / columns, radix 2 and 4 stages.
     for (int32_t m : {12, 15, 30, 45, 48, 77, 90, 28, 56, 105, 1000, 6000, 2 * 7 * 3})
       check_twiddles<float>(b, m, false);
-    for (int32_t m : {9, 10, 25, 45, 48, 77, 28, 14, 105, 500, 1050})
+    // 100 and 500: prime-factor plans in the SIMD builds.
+    for (int32_t m : {9, 10, 25, 45, 48, 77, 28, 14, 105, 100, 500, 1050})
       check_twiddles<double>(b, m, false);
     // Plans of real odd lengths keep radix 3 and 5 tables column by column.
     for (int32_t m : {15, 45, 75, 105}) {

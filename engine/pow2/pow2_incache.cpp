@@ -320,73 +320,32 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
   }
 }
 
-// Even orders from traits::pow2_gather16_from_z, two groups per step: the
-// groups j and j + n/8 start at r = entry 2j (an element index) and r + 1, so
-// every load fetches one value of each; the two groups are computed in the
-// lanes of split vectors. two_quartets gives y[k] = W[4j + k] (lane 0) and
-// W[n/2 + 4j + k] (lane 1) from p = src + 2r; put_two_quartets stores them as
-// split blocks.
+#if BVR_HAS_SSE3
+// Even orders from traits::pow2_gather16_from_z, the first pass with the
+// level-16 pass folded in: the quartets of entries 4g .. 4g + 3 are the
+// quarters of the group of 16 at position 16g, and each of their two split
+// blocks goes through the level's radix-4 butterfly with its table records
+// (w, the level's sub-table) before it is stored. The same operations on the
+// same operands as gather4_one followed by the level-16 pass, without that
+// pass's loads and stores.
 template <bool Fwd, bool Aligned>
-inline void two_quartets(const double* p, ptrdiff_t n, cx2d* y) {
-  v2 ur[4], ui[4];
-  const ptrdiff_t off[4] = {0, n / 2, n, 3 * n / 2};  // r, r + n/4, r + n/2, r + 3n/4
-  for (int k = 0; k < 4; ++k) {
-    const v2 a = load<Aligned>(p + off[k]), b = load<Aligned>(p + off[k] + 2);
-    ur[k] = _mm_unpacklo_pd(a, b);
-    ui[k] = _mm_unpackhi_pd(a, b);
-  }
-  // Bit-reversed quartet: x0 = u0, x1 = u2, x2 = u1, x3 = u3.
-  const v2 sr = add(ur[0], ur[2]), si = add(ui[0], ui[2]), dr = sub(ur[0], ur[2]), di = sub(ui[0], ui[2]);
-  const v2 tr = add(ur[1], ur[3]), ti = add(ui[1], ui[3]), vr = sub(ur[1], ur[3]), vi = sub(ui[1], ui[3]);
-  y[0] = {add(sr, tr), add(si, ti)};
-  y[2] = {sub(sr, tr), sub(si, ti)};
-  if constexpr (Fwd) {  // y1 = d - i v, y3 = d + i v
-    y[1] = {add(dr, vi), sub(di, vr)};
-    y[3] = {sub(dr, vi), add(di, vr)};
-  } else {
-    y[1] = {sub(dr, vi), add(di, vr)};
-    y[3] = {add(dr, vi), sub(di, vr)};
+void gather16_dup(const double* src, double* out, ptrdiff_t n, const int32_t* rev, const double* w) {
+  for (ptrdiff_t g = 0; g < n / 16; ++g) {
+    // W[16g + 4i .. 16g + 4i + 1] (a_i) and W[16g + 4i + 2 .. 16g + 4i + 3] (b_i)
+    cx2d a0, a1, a2, a3, b0, b1, b2, b3;
+    const int32_t* e = rev + 4 * g;
+    quartet_dup<Fwd, Aligned>(src + ptrdiff_t{e[0]}, n, a0, b0);
+    quartet_dup<Fwd, Aligned>(src + ptrdiff_t{e[1]}, n, a1, b1);
+    quartet_dup<Fwd, Aligned>(src + ptrdiff_t{e[2]}, n, a2, b2);
+    quartet_dup<Fwd, Aligned>(src + ptrdiff_t{e[3]}, n, a3, b3);
+    double* o = out + 32 * g;
+    r4<Fwd>(a0.re, a0.im, a1.re, a1.im, a2.re, a2.im, a3.re, a3.im, w);
+    store_cx2d<true>(o, a0), store_cx2d<true>(o + 8, a1), store_cx2d<true>(o + 16, a2), store_cx2d<true>(o + 24, a3);
+    r4<Fwd>(b0.re, b0.im, b1.re, b1.im, b2.re, b2.im, b3.re, b3.im, w + 12);
+    store_cx2d<true>(o + 4, b0), store_cx2d<true>(o + 12, b1), store_cx2d<true>(o + 20, b2), store_cx2d<true>(o + 28, b3);
   }
 }
-
-inline void put_two_quartets(double* o, ptrdiff_t n, const cx2d* y) {
-  _mm_store_pd(o, _mm_unpacklo_pd(y[0].re, y[1].re)), _mm_store_pd(o + 2, _mm_unpacklo_pd(y[0].im, y[1].im));
-  _mm_store_pd(o + 4, _mm_unpacklo_pd(y[2].re, y[3].re)), _mm_store_pd(o + 6, _mm_unpacklo_pd(y[2].im, y[3].im));
-  o += n;
-  _mm_store_pd(o, _mm_unpackhi_pd(y[0].re, y[1].re)), _mm_store_pd(o + 2, _mm_unpackhi_pd(y[0].im, y[1].im));
-  _mm_store_pd(o + 4, _mm_unpackhi_pd(y[2].re, y[3].re)), _mm_store_pd(o + 6, _mm_unpackhi_pd(y[2].im, y[3].im));
-}
-
-// x times W16^M forward (its conjugate inverse), a compile-time root: none at
-// M = 0, a swap of the parts at M = 4, two multiplications at M = 2 and 6.
-template <bool Fwd, int M>
-inline cx2d times_w16(const cx2d& x) {
-  if constexpr (M == 0) return x;
-  else if constexpr (M == 4) return cx2d::ip<!Fwd>(x);  // -i x forward
-  else return pow2z_direct::rotate<Fwd, 16, M>(x);
-}
-
-// The first pass of those orders with the level-16 pass folded in: steps
-// j = 4g .. 4g + 3 give the four quartets of the groups of 16
-// at positions 16g and n/2 + 16g, and the radix-4 butterfly of offset k
-// combines their values k with the twiddles W16^(2k), W16^k, W16^(3k) of the
-// level (quarters in bit-reversed order), compile-time roots instead of the
-// level's table records, before the values are stored.
-template <bool Fwd, bool Aligned>
-void gather16_two(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
-  for (ptrdiff_t g = 0; g < n / 32; ++g) {
-    cx2d y[4][4];  // quartet i (quarter of the level-16 butterfly), offset k
-    pow2z_direct::unrolled<4>([&](auto i) { two_quartets<Fwd, Aligned>(src + 2 * ptrdiff_t{rev[8 * g + 2 * i]}, n, y[i]); });
-    pow2z_direct::unrolled<4>([&](auto k) {
-      cx2d a0 = y[0][k], a1 = y[1][k], a2 = y[2][k], a3 = y[3][k];
-      const cx2d y1 = times_w16<Fwd, 2 * k>(a1), y2 = times_w16<Fwd, k>(a2), y3 = times_w16<Fwd, 3 * k>(a3);
-      pow2::r4_combine<Fwd>(a0.re, a0.im, a1.re, a1.im, a2.re, a2.im, a3.re, a3.im, y1.re, y1.im, y2.re, y2.im, y3.re,
-                            y3.im);
-      y[0][k] = a0, y[1][k] = a1, y[2][k] = a2, y[3][k] = a3;
-    });
-    pow2z_direct::unrolled<4>([&](auto i) { put_two_quartets(out + 8 * (4 * g + i), n, y[i]); });
-  }
-}
+#endif
 
 // Odd orders: the quartets at r_a = entry 2j / 2 and r_b = r_a + n/8 (entry
 // 2j + 1 / 2) give the eight-point transform W[8j .. 8j + 7].
@@ -456,12 +415,14 @@ void small(const double* src, double* dst, int32_t count, const double* tw, cons
   if (odd) {
     if (src_aligned) gather8<Fwd, true>(src, w, n, rev);
     else gather8<Fwd, false>(src, w, n, rev);
+#if BVR_HAS_SSE3
   } else if (order_of(n) >= traits::pow2_gather16_from_z) {
-    // The level-16 pass is done: skip its table.
-    if (src_aligned) gather16_two<Fwd, true>(src, w, n, rev);
-    else gather16_two<Fwd, false>(src, w, n, rev);
+    // The level-16 pass is folded in: skip its table.
+    if (src_aligned) gather16_dup<Fwd, true>(src, w, n, rev, tw);
+    else gather16_dup<Fwd, false>(src, w, n, rev, tw);
     q0 = 16;
     t0 += 6 * 4;
+#endif
   } else {
     if (src_aligned) gather4_one<Fwd, true>(src, w, n, rev);
     else gather4_one<Fwd, false>(src, w, n, rev);

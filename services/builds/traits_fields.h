@@ -77,8 +77,8 @@
 //   bool pow2_direct16_inv_c
 // Double precision: pow2_records_per_step_z (1 or 2), twiddle records per
 // inner step of a radix-4 pass. pow2_gather16_from_z, the in-cache first pass of
-// even orders from this one computes two groups per step and folds in the
-// level-16 pass (below: one group per step, 31: never).
+// even orders from this one folds in the level-16 pass on the quartets of
+// duplicated loads (SSE3 builds; 31: never).
 // pow2_gather8_neighbour_z, the first pass of odd orders takes the second
 // quartet of an octet as the neighbour of the first instead of reading the
 // index table. pow2_direct8_aligned_z, the 8-point kernel moves its values

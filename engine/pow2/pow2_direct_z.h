@@ -188,6 +188,10 @@ template <bool Fwd, int R1, int R2, bool AlignedSrc, bool AlignedDst>
 void transform(const double* src, double* dst) {
   constexpr ptrdiff_t n = R1 * R2;
   alignas(16) double mid[2 * n];  // row k1: the values of b = 0 .. R2 - 1
+  // The first pass runs unrolled: its columns need no loop counter or
+  // pointer steps, and the addresses are constant offsets. The second stays a
+  // loop, so that its duplicated loads read the area back from memory.
+#pragma GCC unroll 16
   for (ptrdiff_t b = 0; b < R2; ++b) {
     cx1d x[R1];
     unrolled<R1>([&](auto a) { x[a] = {load<AlignedSrc>(src + 2 * (R2 * a + b))}; });

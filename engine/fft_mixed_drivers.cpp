@@ -53,11 +53,11 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
     BVR_MR_P(fft_mr_first2_twiddled_##dir##_z)(src, s, dst, radix, blocks, perm, tw, last);                    \
   }
 #define BVR_MR_FIRST2_c(dir)
-// The prime-factor form (fft_mixed_pfa4): double precision only.
+// The prime-factor form (fft_mixed_pfa): double precision only.
 #define BVR_MR_PFA_z(dir)                                                                                      \
-  static void first4_pfa(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,             \
-                         const int32_t* perm, int32_t m4, int32_t origin) {                                    \
-    BVR_MR_P(fft_mr_first4_pfa_##dir##_z)(src, s, dst, radix, blocks, perm, m4, origin);                       \
+  static void first_pfa(const double* src, int32_t s, double* dst, int32_t f, int32_t radix, int32_t blocks,   \
+                        const int32_t* perm, int32_t mf, int32_t origin) {                                     \
+    BVR_MR_P(fft_mr_first_pfa_##dir##_z)(src, s, dst, f, radix, blocks, perm, mf, origin);                     \
   }                                                                                                            \
   static void last_pfa(const double* src, double* dst, int32_t radix, int32_t R, const double* tw) {          \
     BVR_MR_P(fft_mr_last_pfa_##dir##_z)(src, dst, radix, R, tw);                                               \
@@ -179,8 +179,6 @@ struct walk {
                        last.radix, spec->stages[K + 1].radix_table, scratch);
   }
 
-  // A quarter of the length (the prime-factor form's m4).
-  static int32_t quarter(const spec_t* spec) { return spec->stages[0].radix * spec->stages[0].remaining / 4; }
 
   // Whether the first pass and stage K run as one pass (fused_front): in the
   // SIMD builds, a first pass of radix 4 (or, in double precision, 2) under a
@@ -201,9 +199,10 @@ struct walk {
       const fft_factor_rec& rec = spec->stages[spec->stage_last];
       const auto* tw = static_cast<const Real*>(rec.stage_twiddles);
       if constexpr (sizeof(Real) == 8) {
-        if (fft_mixed_pfa4(spec)) {
-          P::first4_pfa(in, rec.span, out, rec.radix, blocks, spec->digit_perm, quarter(spec),
-                        static_cast<int32_t>(origin & 3));
+        if (const int32_t f = fft_mixed_pfa(spec); f != 0) {
+          const int32_t mf = spec->stages[0].radix * spec->stages[0].remaining / f;
+          P::first_pfa(in, rec.span, out, f, rec.radix, blocks, spec->digit_perm, mf,
+                       static_cast<int32_t>(origin & (f - 1)));
           return;
         }
         if (spec->stages[spec->stage_last + 1].radix == 2) {
@@ -242,7 +241,7 @@ struct walk {
     if constexpr (traits::mixed_vector_layouts) {
       const fft_factor_rec& rec = spec->stages[0];
       if constexpr (sizeof(Real) == 8) {
-        if (fft_mixed_pfa4(spec)) {
+        if (fft_mixed_pfa(spec) != 0) {
           P::last_pfa(in, dst, rec.radix, rec.remaining, static_cast<const Real*>(rec.stage_twiddles));
           return;
         }
@@ -287,7 +286,7 @@ struct walk {
     // The prime-factor form's last pass puts its outputs elsewhere than it
     // reads them: its input is never dst.
     bool own_buffer = src == dst;
-    if constexpr (traits::mixed_vector_layouts) own_buffer = own_buffer || fft_mixed_pfa4(spec);
+    if constexpr (traits::mixed_vector_layouts) own_buffer = own_buffer || fft_mixed_pfa(spec) != 0;
     if (own_buffer) {
       pbuf = static_cast<Real*>(work);
       const uintptr_t end = reinterpret_cast<uintptr_t>(work) + static_cast<uintptr_t>(N) * 2 * sizeof(Real);

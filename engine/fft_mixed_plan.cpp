@@ -22,8 +22,8 @@ fft_direct_table* radix_table(int32_t p, const fft_root_table* root, int32_t roo
 }
 
 // Reads the stage twiddles T(j, t) = root[d * t * (j & column_mask) * span]
-// of one stage (the mask clears j mod 4 in a prime-factor plan, see
-// fft_mixed_pfa4).
+// of one stage (the mask clears j mod F in a prime-factor plan, see
+// fft_mixed_pfa).
 template <class Real>
 struct twiddle_source {
   const fft_complex_t<Real>* root;
@@ -131,18 +131,18 @@ int32_t fill_ordered(void* block, const twiddle_source<Real>& tw, int32_t r, int
   }
 }
 
-// Output positions of the last pass of a prime-factor plan of m = 4 * m4
+// Output positions of the last pass of a prime-factor plan of m = F * mf
 // points (radix r, q columns, q even): for the column pairs (j, j + 1), j =
 // 0, 2, .., and their outputs k = 0 .. r - 1, the offsets in reals of column
-// j's output, (j + (m4 - 1) * (j mod 4) + k * q) mod m, and of column
-// j + 1's, m4 further on (mod m).
-inline void fill_pfa_positions(int32_t* out, int32_t r, int32_t q) {
-  const int64_t m = int64_t{r} * q, m4 = m / 4;
+// j's output, (j + (mf - 1) * (j mod F) + k * q) mod m, and of column
+// j + 1's, mf further on (mod m).
+inline void fill_pfa_positions(int32_t* out, int32_t r, int32_t q, int32_t F) {
+  const int64_t m = int64_t{r} * q, mf = m / F;
   for (int64_t j = 0; j + 1 < q; j += 2)
     for (int64_t k = 0; k < r; ++k, out += 2) {
-      const int64_t pos = (j + (m4 - 1) * (j % 4) + k * q) % m;
+      const int64_t pos = (j + (mf - 1) * (j % F) + k * q) % m;
       out[0] = static_cast<int32_t>(2 * pos);
-      out[1] = static_cast<int32_t>(2 * ((pos + m4) % m));
+      out[1] = static_cast<int32_t>(2 * ((pos + mf) % m));
     }
 }
 
@@ -181,7 +181,7 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
     }
   }
 
-  const bool pfa = traits::mixed_vector_layouts && fft_mixed_pfa4(spec);
+  const int32_t pfa = traits::mixed_vector_layouts ? fft_mixed_pfa(spec) : 0;
 
   // 3. Remaining and span.
   {
@@ -225,19 +225,20 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
       if (q > f) f = q;
     }
     // The last pass of a prime-factor plan (stage 0 after a first pass, see
-    // fft_mixed_pfa4) reads its output positions behind its twiddles.
-    const bool positions = pfa && i == 0;
+    // fft_mixed_pfa) reads its output positions behind its twiddles.
+    const bool positions = pfa != 0 && i == 0;
     const int64_t twiddle_bytes = int64_t{r} * q * cbytes;
     void* block =
         fft_engine_alloc(twiddle_bytes + (positions ? int64_t{r} * q * int64_t{sizeof(int32_t)} : 0));
     if (block == nullptr) return fft_sts_no_memory;
     rec.stage_twiddles = block;
     if (ordered) {
-      const twiddle_source<Real> tw{roots, d * rec.span, pfa ? ~int64_t{3} : ~int64_t{0}};
+      const twiddle_source<Real> tw{roots, d * rec.span, pfa != 0 ? ~int64_t{pfa - 1} : ~int64_t{0}};
       const int64_t need = fill_ordered<Real>(block, tw, r, q, spec->real_odd_mixed_flag != 0);
       if (need > f) f = need;
     }
-    if (positions) fill_pfa_positions(reinterpret_cast<int32_t*>(static_cast<char*>(block) + twiddle_bytes), r, q);
+    if (positions)
+      fill_pfa_positions(reinterpret_cast<int32_t*>(static_cast<char*>(block) + twiddle_bytes), r, q, pfa);
     if (i == K) break;
     e = int64_t{r} * q <= group_limit ? e * r : 1;
   }

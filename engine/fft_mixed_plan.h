@@ -54,27 +54,29 @@ inline constexpr int32_t fft_mixed_second_kind_above_z = 5000;
 
 template <class Real>
 inline constexpr int32_t fft_mixed_group_limit = sizeof(Real) == 4 ? fft_mixed_group_limit_c : fft_mixed_group_limit_z;
-// Whether an ordered double-precision plan of a build with the vector
-// layouts runs as a prime-factor split m = 4 * (m / 4), m / 4 odd: a first
-// pass of radix 4 (after the factor swap) under two or more stages of radix 3
-// and 5 only. (With one stage, the fused first pass is the last: its outputs
-// would need the positions formed one by one, which cost more than the
-// twiddles they save.)
-// Its first pass reads each butterfly's four inputs in the order of their
-// residues mod 4 (an exact rotation of the inputs), which takes the place of
-// the factors w^(span_i * t * (j mod 4)) of the stage twiddles: the stages
-// keep T_i(j, t) = w^(t * (j - j mod 4) * span_i), the fused stage after the
+// The radix F (4 or 2) of the first pass of an ordered double-precision plan
+// that runs, in a build with the vector layouts, as a prime-factor split
+// m = F * (m / F), m / F odd; 0 for any other plan. Such a plan has a first
+// pass of radix 4 or 2 (after the factor swap) under two or more stages of
+// radix 3 and 5 only. (With one stage, the fused first pass is the last: its
+// outputs would need the positions formed one by one, which cost more than
+// the twiddles they save.)
+// Its first pass reads each butterfly's F inputs in the order of their
+// residues mod F (an exact rotation of the inputs), which takes the place of
+// the factors w^(span_i * t * (j mod F)) of the stage twiddles: the stages
+// keep T_i(j, t) = w^(t * (j - j mod F) * span_i), the fused stage after the
 // first pass none, and the last pass puts column j's output k at
-// (j + (m/4 - 1) * (j mod 4) + k * remaining_0) mod m, positions that stage
+// (j + (m/F - 1) * (j mod F) + k * remaining_0) mod m, positions that stage
 // 0's twiddle block carries behind its twiddles (r_0 * remaining_0 int32_t).
 template <class Real>
-inline bool fft_mixed_pfa4(const fft_dft_spec_t<Real>* spec) {
-  if (sizeof(Real) != 8 || spec->second_kind_flag != 0 || spec->real_odd_mixed_flag != 0) return false;
+inline int32_t fft_mixed_pfa(const fft_dft_spec_t<Real>* spec) {
+  if (sizeof(Real) != 8 || spec->second_kind_flag != 0 || spec->real_odd_mixed_flag != 0) return 0;
   const int32_t K = spec->stage_last;
-  if (K < 1 || spec->stages[K + 1].radix != 4) return false;
+  const int32_t F = spec->stages[K + 1].radix;
+  if (K < 1 || (F != 4 && F != 2)) return 0;
   for (int32_t i = 0; i <= K; ++i)
-    if (spec->stages[i].radix != 3 && spec->stages[i].radix != 5) return false;
-  return true;
+    if (spec->stages[i].radix != 3 && spec->stages[i].radix != 5) return 0;
+  return F;
 }
 
 template <class Real>

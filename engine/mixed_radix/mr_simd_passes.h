@@ -297,10 +297,12 @@ inline cx2d radix4_pairs(const double* p, ptrdiff_t es, cx2d& upper) {
 
 // Double precision, the radix-2 butterfly of a first pass on natural input
 // x_t = p[t*es], its two outputs as one split group: the values of mr_bf2.
-inline cx2d radix2_pair(const double* p, ptrdiff_t es) {
-  const __m128d x0 = simd::load<false>(p), x1 = simd::load<false>(p + 2 * es);
+inline cx2d radix2_pair_of(__m128d x0, __m128d x1) {
   const __m128d s = _mm_add_pd(x0, x1), d = _mm_sub_pd(x0, x1);
   return {_mm_unpacklo_pd(s, d), _mm_unpackhi_pd(s, d)};
+}
+inline cx2d radix2_pair(const double* p, ptrdiff_t es) {
+  return radix2_pair_of(simd::load<false>(p), simd::load<false>(p + 2 * es));
 }
 
 // The first pass of radix F and the twiddled pass of radix H = 3 or 5 after
@@ -410,41 +412,52 @@ void first_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, 
 }
 
 // ---------------------------------------------------------------------------
-// The prime-factor form of a double-precision plan m = 4 * m4, m4 odd
-// (fft_mixed_pfa4).
+// The prime-factor form of a double-precision plan m = F * mf, mf odd, F = 4
+// or 2 (fft_mixed_pfa).
 
-// The first pass of radix 4 and the stage of radix H = 3 or 5 after it, as
-// first_twiddled, in the prime-factor form: butterfly input a (a = 0 .. 3)
-// is the element of residue a mod 4 among p + t*m4 (t = 0 .. 3, p the
+// The first pass of radix F and the stage of radix H = 3 or 5 after it, as
+// first_twiddled, in the prime-factor form: butterfly input a (a = 0 .. F-1)
+// is the element of residue a mod F among p + t*mf (t = 0 .. F-1, p the
 // butterfly's first element, counted from the transform's first input:
-// src lies `origin` elements into it), t = ((a - p) * m4) mod 4, and the
-// stage takes no twiddles. The outputs go out split (the stage is never the
-// last, see fft_mixed_pfa4).
-template <int H, bool Fwd, bool Al>
-void first4_pfa(const double* src, ptrdiff_t s, double* dst, int32_t blocks, const int32_t* perm, ptrdiff_t m4,
-                ptrdiff_t origin) {
+// src lies `origin` elements into it), t = ((a - p) * mf) mod F (mf is its
+// own inverse mod F), and the stage takes no twiddles. The outputs go out
+// split (the stage is never the last, see fft_mixed_pfa).
+template <int F, int H, bool Fwd, bool Al>
+void first_pfa(const double* src, ptrdiff_t s, double* dst, int32_t blocks, const int32_t* perm, ptrdiff_t mf,
+               ptrdiff_t origin) {
+  static_assert(F == 4 || F == 2);
   using G = split_group<double>;
-  // Offsets in doubles of the inputs a = 0 .. 3 by the first element's
-  // residue mod 4.
-  ptrdiff_t off[4][4];
-  for (ptrdiff_t c = 0; c < 4; ++c)
-    for (ptrdiff_t a = 0; a < 4; ++a) off[c][a] = 2 * m4 * (((a - c) * m4) & 3);
-  cx2d kept[H];
+  // Offsets in doubles of the inputs a = 0 .. F-1 by the first element's
+  // residue mod F.
+  [[maybe_unused]] ptrdiff_t off[F][F];
+  if constexpr (F == 4)
+    for (ptrdiff_t c = 0; c < F; ++c)
+      for (ptrdiff_t a = 0; a < F; ++a) off[c][a] = 2 * mf * (((a - c) * mf) & (F - 1));
+  [[maybe_unused]] cx2d kept[H];
   for (ptrdiff_t b = 0; b < blocks; ++b) {
     const ptrdiff_t leaf = perm[b];
-    double* out = dst + 2 * (b * 4 * H);
+    double* out = dst + 2 * (b * F * H);
+    // F = 2: input 0 is p or p + mf, whichever is even, input 1 the other;
+    // s is odd (a product of radices 3 and 5), so the residue of p alternates
+    // from leg to leg. lo: input 0's offset from p in leg 0.
+    [[maybe_unused]] const ptrdiff_t lo = ((leaf + origin) & 1) != 0 ? 2 * mf : 0;
     auto first_leg = [&](int q) {
       const ptrdiff_t p = leaf + q * s;
-      const ptrdiff_t* o = off[(p + origin) & 3];
       const double* x = src + 2 * p;
-      return radix4_pairs_of<Fwd>(simd::load<false>(x + o[0]), simd::load<false>(x + o[1]),
-                                  simd::load<false>(x + o[2]), simd::load<false>(x + o[3]), kept[q]);
+      if constexpr (F == 4) {
+        const ptrdiff_t* o = off[(p + origin) & 3];
+        return radix4_pairs_of<Fwd>(simd::load<false>(x + o[0]), simd::load<false>(x + o[1]),
+                                    simd::load<false>(x + o[2]), simd::load<false>(x + o[3]), kept[q]);
+      } else {
+        const ptrdiff_t a = (q & 1) != 0 ? 2 * mf - lo : lo;
+        return radix2_pair_of(simd::load<false>(x + a), simd::load<false>(x + (2 * mf - a)));
+      }
     };
     auto kept_leg = [&](int q) { return kept[q]; };
-    // Columns 0, 1 (group 0) and 2, 3 (group 1).
-    auto put = [&](ptrdiff_t g, int k, const cx2d& y) { G::template store<Al>(out + 2 * (2 * g + 4 * k), y); };
+    // Columns 0, 1 (group 0) and, for F = 4, 2, 3 (group 1).
+    auto put = [&](ptrdiff_t g, int k, const cx2d& y) { G::template store<Al>(out + 2 * (2 * g + F * k), y); };
     bf_legs<H, Fwd, double, cx2d>(first_leg, [&](int k, const cx2d& y) { put(0, k, y); });
-    bf_legs<H, Fwd, double, cx2d>(kept_leg, [&](int k, const cx2d& y) { put(1, k, y); });
+    if constexpr (F == 4) bf_legs<H, Fwd, double, cx2d>(kept_leg, [&](int k, const cx2d& y) { put(1, k, y); });
   }
 }
 
@@ -474,12 +487,17 @@ void last_pfa(const double* src, double* dst, int32_t R_, const double* tw) {
 }
 
 template <bool Fwd>
-void first4_pfa_entry(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,
-                      const int32_t* perm, int32_t m4, int32_t origin) {
+void first_pfa_entry(const double* src, int32_t s, double* dst, int32_t f, int32_t radix, int32_t blocks,
+                     const int32_t* perm, int32_t mf, int32_t origin) {
   with_alignment(aligned16(dst), [&](auto al) {
     constexpr bool Al = decltype(al)::value;
-    if (radix == 3) first4_pfa<3, Fwd, Al>(src, s, dst, blocks, perm, m4, origin);
-    else first4_pfa<5, Fwd, Al>(src, s, dst, blocks, perm, m4, origin);
+    auto run = [&](auto radix_f) {
+      constexpr int F = decltype(radix_f)::value;
+      if (radix == 3) first_pfa<F, 3, Fwd, Al>(src, s, dst, blocks, perm, mf, origin);
+      else first_pfa<F, 5, Fwd, Al>(src, s, dst, blocks, perm, mf, origin);
+    };
+    if (f == 4) run(std::integral_constant<int, 4>{});
+    else run(std::integral_constant<int, 2>{});
   });
 }
 template <bool Fwd>
@@ -767,10 +785,10 @@ BVR_END
     first_twiddled_entry<4, fwd>(src, s, dst, radix, blocks, perm, tw, last);                              \
   }
 #define BVR_MR_SIMD_PFA(dir, fwd)                                                                            \
-  void BVR_SFX(fft_mr_first4_pfa_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,         \
-                                            int32_t blocks, const int32_t* perm, int32_t m4, int32_t origin) { \
-    first4_pfa_entry<fwd>(src, s, dst, radix, blocks, perm, m4, origin);                                     \
-  }                                                                                                          \
+  void BVR_SFX(fft_mr_first_pfa_##dir##_z)(const double* src, int32_t s, double* dst, int32_t f, int32_t radix, \
+                                           int32_t blocks, const int32_t* perm, int32_t mf, int32_t origin) {   \
+    first_pfa_entry<fwd>(src, s, dst, f, radix, blocks, perm, mf, origin);                                     \
+  }                                                                                                            \
   void BVR_SFX(fft_mr_last_pfa_##dir##_z)(const double* src, double* dst, int32_t radix, int32_t R,           \
                                           const double* tw) {                                                \
     last_pfa_entry<fwd>(src, dst, radix, R, tw);                                                             \

@@ -226,8 +226,9 @@ void check_twiddles(int b, int32_t m, bool real_odd) {
   built_plan<Real> p(b, m, false, real_odd);
   ASSERT_EQ(p.status(), 0);
   const long double tol = 4 * std::numeric_limits<Real>::epsilon();
-  // A prime-factor plan's first pass takes the factors of j mod 4.
-  const int64_t column_mask = mrt::vector_build(b) && bvr::fft_mixed_pfa4(p.operator->()) ? ~int64_t{3} : ~int64_t{0};
+  // A prime-factor plan's first pass of radix F takes the factors of j mod F.
+  const int32_t pfa = mrt::vector_build(b) ? bvr::fft_mixed_pfa(p.operator->()) : 0;
+  const int64_t column_mask = pfa != 0 ? ~int64_t{pfa - 1} : ~int64_t{0};
   for (int32_t i = 0; i <= p->stage_last; ++i) {
     const bvr::fft_factor_rec& rec = p->stages[i];
     const auto* tw = static_cast<const Real*>(rec.stage_twiddles);
@@ -254,8 +255,9 @@ TEST(MixedPlan, StageTwiddleLayouts) {
     // in quads / pairs / columns, radix 2 and 4 stages.
     for (int32_t m : {12, 15, 30, 45, 48, 77, 90, 28, 56, 105, 1000, 6000, 2 * 7 * 3})
       check_twiddles<float>(b, m, false);
-    // 100 and 500: prime-factor plans in the SIMD builds.
-    for (int32_t m : {9, 10, 25, 45, 48, 77, 28, 14, 105, 100, 500, 1050})
+    // 100, 500 (4 * odd) and 150 (2 * odd): prime-factor plans in the SIMD
+    // builds.
+    for (int32_t m : {9, 10, 25, 45, 48, 77, 28, 14, 105, 100, 500, 150, 1050})
       check_twiddles<double>(b, m, false);
     // Plans of real odd lengths keep radix 3 and 5 tables column by column.
     for (int32_t m : {15, 45, 75, 105}) {

@@ -58,13 +58,13 @@ int top_build() { return bvr::serv_cpu_type(); }
 
 #ifdef BVR_MIXED_QUICK
 const std::vector<int32_t> kLengthsC = {6, 12, 15, 20, 28, 60, 100, 105, 2016};
-const std::vector<int32_t> kLengthsZ = {10, 20, 45, 100, 504, 1050};
+const std::vector<int32_t> kLengthsZ = {10, 20, 30, 45, 100, 504, 1050};
 #else
 const std::vector<int32_t> kLengthsC = {6,   10,  12,  15,  20,   24,   28,   45,   60,   72,  77,
                                         90,  100, 105, 150, 298,  500,  1000, 1050, 2000, 2016, 2025,
                                         4004, 6000, 139 * 149};
 const std::vector<int32_t> kLengthsZ = {6,   10,  12,   15,   20,   24,   28,   45,   60,  72,  77,  90,
-                                        100, 105, 150, 298, 500, 504, 1000, 1050, 1500, 2000, 4004, 6000, 139 * 149};
+                                        100, 105, 150, 298, 500, 504, 750, 1000, 1050, 1500, 2000, 4004, 6000, 139 * 149};
 #endif
 
 template <class Real>

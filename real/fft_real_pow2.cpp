@@ -247,15 +247,36 @@ int32_t BVR_SFX(fft_real_pow2_bwd_s)(const float* src, float* dst, const fft_pow
   return drive<float, false>(src, dst, spec, work);
 }
 
-void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* table) {
+// The exported split steps leave complex position 0 to their caller. The
+// shared steps form it too, so its two values are put back afterwards.
+namespace {
+template <class Real>
+void fwd_post_from_one(Real* data, int32_t m, const Real* table) {
+  const Real r0 = data[0], r1 = data[1];
   fwd_post<0>(data, m, table);
+  data[0] = r0;
+  data[1] = r1;
 }
-void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) { fwd_post<0>(data, m, table); }
-void BVR_SFX(fft_real_pow2_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
+template <class Real>
+void bwd_pre_from_one(const Real* src, Real* dst, int32_t m, const Real* table) {
+  const Real y0 = dst[0], y1 = dst[1];
   bwd_pre<0>(src, dst, m, table);
+  dst[0] = y0;
+  dst[1] = y1;
+}
+}  // namespace
+
+void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* table) {
+  fwd_post_from_one(data, m, table);
+}
+void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) {
+  fwd_post_from_one(data, m, table);
+}
+void BVR_SFX(fft_real_pow2_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
+  bwd_pre_from_one(src, dst, m, table);
 }
 void BVR_SFX(fft_real_pow2_bwd_pre_s)(const float* src, float* dst, int32_t m, const float* table) {
-  bwd_pre<0>(src, dst, m, table);
+  bwd_pre_from_one(src, dst, m, table);
 }
 
 BVR_END

@@ -30,11 +30,12 @@
 //
 // Split steps (no status, nothing checked; m >= 8):
 //   fft_real_pow2_fwd_post_{d,s} (data, m, split_fwd): in place, turns Z, the
-//     forward m-point transform, into X(0 .. m) in PERM order (complex
-//     position 0 becomes R(0), R(m)).
+//     forward m-point transform, into X(1 .. m-1) in PERM order; complex
+//     position 0 (R(0), R(m)) is the caller's and keeps its values.
 //   fft_real_pow2_bwd_pre_{d,s} (src, dst, m, split_bwd): from a PERM half
-//     spectrum into Y(0 .. m-1) of dst, the values whose backward m-point
-//     transform read as reals is the backward real transform.
+//     spectrum into Y(1 .. m-1) of dst, the values whose backward m-point
+//     transform read as reals is the backward real transform; position 0 of
+//     dst is the caller's and keeps its values.
 //   Pair formulas: real/fft_real_split_pair.h; the middle value is
 //   X(m/2) = conj Z(m/2) forward and Y(m/2) = 2 conj X(m/2) backward. The
 //   tables are read in the build's arrangement (traits pow2_real_form_*,

@@ -2,7 +2,8 @@
 // forward against the long-double real DFT in PERM order, backward from that
 // spectrum back to n times the input, in place and out of place, with and
 // without a caller's work area, with and without scaling; guards after the
-// output, the input of out-of-place calls unchanged; the argument statuses.
+// output, the input of out-of-place calls unchanged; the argument statuses;
+// the exported split steps on their own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,11 +37,20 @@ template <class Real>
 using drive_fn = int32_t (*)(const Real*, Real*, const bvr::fft_pow2_spec*, void*);
 
 template <class Real>
+using post_fn = void (*)(Real*, int32_t, const Real*);
+template <class Real>
+using pre_fn = void (*)(const Real*, Real*, int32_t, const Real*);
+
+template <class Real>
 struct api;
 template <>
 struct api<float> {
   static constexpr drive_fn<float> fwd[5] = BVR_BUILD_TABLE(fft_real_pow2_fwd_s);
   static constexpr drive_fn<float> bwd[5] = BVR_BUILD_TABLE(fft_real_pow2_bwd_s);
+  static constexpr post_fn<float> post[5] = BVR_BUILD_TABLE(fft_real_pow2_fwd_post_s);
+  static constexpr pre_fn<float> pre[5] = BVR_BUILD_TABLE(fft_real_pow2_bwd_pre_s);
+  static constexpr const drive_fn<float>* complex_fwd = pow2_test::kFwdC;
+  static constexpr const drive_fn<float>* complex_inv = pow2_test::kInvC;
   static constexpr const pow2_test::create_fn* create = pow2_test::kCreateS;
   static constexpr const pow2_test::free_fn* destroy = pow2_test::kFreeS;
   static constexpr const pow2_test::create_fn* create_complex = pow2_test::kCreateC;  // same layout, tag 4
@@ -51,6 +61,10 @@ template <>
 struct api<double> {
   static constexpr drive_fn<double> fwd[5] = BVR_BUILD_TABLE(fft_real_pow2_fwd_d);
   static constexpr drive_fn<double> bwd[5] = BVR_BUILD_TABLE(fft_real_pow2_bwd_d);
+  static constexpr post_fn<double> post[5] = BVR_BUILD_TABLE(fft_real_pow2_fwd_post_d);
+  static constexpr pre_fn<double> pre[5] = BVR_BUILD_TABLE(fft_real_pow2_bwd_pre_d);
+  static constexpr const drive_fn<double>* complex_fwd = pow2_test::kFwdZ;
+  static constexpr const drive_fn<double>* complex_inv = pow2_test::kInvZ;
   static constexpr const pow2_test::create_fn* create = pow2_test::kCreateD;
   static constexpr const pow2_test::free_fn* destroy = pow2_test::kFreeD;
   static constexpr const pow2_test::create_fn* create_complex = pow2_test::kCreateZ;  // same layout, tag 7
@@ -189,6 +203,55 @@ void check_all_transforms() {
 
 TEST(RealPow2, TransformsSingle) { check_all_transforms<float>(); }
 TEST(RealPow2, TransformsDouble) { check_all_transforms<double>(); }
+
+// The split steps on their own, around the m-point complex transform of the
+// same build: the forward step turns the transform of the n reals read as m
+// complex values into X(1 .. m-1) in PERM order, the backward step turns the
+// PERM spectrum into values whose backward transform is n times the input;
+// complex position 0 is the caller's and keeps its values in both.
+template <class Real>
+void check_split_steps() {
+  for (int b = 0; b <= top_build(); ++b) {
+    for (const int order : {4, 7, 10}) {
+      SCOPED_TRACE(::testing::Message() << kBuildNames[b] << (sizeof(Real) == 4 ? " single" : " double")
+                                        << " order " << order);
+      const real_case& rc = case_of(order);
+      const std::size_t n = rc.x.size();
+      const int32_t m = static_cast<int32_t>(n / 2);
+      const long double bound = bvr_test::accuracy_bound<Real>(n);
+      const spec_holder real(api<Real>::create[b], api<Real>::destroy[b], order, bvr::fft_norm_none);
+      const spec_holder half(api<Real>::create_complex[b], api<Real>::destroy_complex[b], order - 1,
+                             bvr::fft_norm_none);
+      ASSERT_NE(real.spec, nullptr);
+      ASSERT_NE(half.spec, nullptr);
+      const auto* fields = reinterpret_cast<const typename api<Real>::layout*>(real.spec);
+
+      std::vector<Real> z(n);
+      for (std::size_t i = 0; i < n; ++i) z[i] = static_cast<Real>(rc.x[i]);
+      ASSERT_EQ(api<Real>::complex_fwd[b](z.data(), z.data(), half.spec, nullptr), 0);
+      const Real z0 = z[0], z1 = z[1];
+      api<Real>::post[b](z.data(), m, static_cast<const Real*>(fields->split_fwd));
+      EXPECT_EQ(z[0], z0);
+      EXPECT_EQ(z[1], z1);
+      z[0] = z0 + z1;  // R(0) and R(m), the caller's part
+      z[1] = z0 - z1;
+      EXPECT_LE(rel_error(z.data(), rc.perm, 1.0L), bound) << "forward";
+
+      std::vector<Real> spectrum(n), y(n, Real(7));
+      for (std::size_t i = 0; i < n; ++i) spectrum[i] = static_cast<Real>(rc.perm[i]);
+      api<Real>::pre[b](spectrum.data(), y.data(), m, static_cast<const Real*>(fields->split_bwd));
+      EXPECT_EQ(y[0], Real(7));
+      EXPECT_EQ(y[1], Real(7));
+      y[0] = spectrum[0] + spectrum[1];
+      y[1] = spectrum[0] - spectrum[1];
+      ASSERT_EQ(api<Real>::complex_inv[b](y.data(), y.data(), half.spec, nullptr), 0);
+      EXPECT_LE(rel_error(y.data(), rc.x, static_cast<long double>(n)), bound) << "backward";
+    }
+  }
+}
+
+TEST(RealPow2, SplitStepsSingle) { check_split_steps<float>(); }
+TEST(RealPow2, SplitStepsDouble) { check_split_steps<double>(); }
 
 // Statuses: null spec, a spec of another kind (the complex spec of the same
 // precision, the real spec of the other precision), null src or dst, and the

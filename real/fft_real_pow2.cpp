@@ -148,10 +148,10 @@ ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const floa
 
 // The forward post step from Z(0) on, results placed by Shift (see
 // fft_real_split_pair.h).
-template <ptrdiff_t Shift, class Real>
+template <ptrdiff_t Shift, bool Zero = true, class Real>
 void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
   constexpr ptrdiff_t lanes = packed_steps<Real> ? (sizeof(Real) == 4 ? 4 : 2) : 1;
-  real_split::fwd_post_placed<Shift, lanes>(
+  real_split::fwd_post_placed<Shift, lanes, Zero>(
       data, m,
       [&] {
         if constexpr (packed_steps<Real>) fwd_pairs_packed<Shift>(data, m, table);
@@ -161,10 +161,10 @@ void fwd_post(Real* data, ptrdiff_t m, const Real* table) {
 
 // The backward pre step into Y(0 .. m-1), the spectrum read in the order of
 // Shift.
-template <ptrdiff_t Shift, class Real>
+template <ptrdiff_t Shift, bool Zero = true, class Real>
 void bwd_pre(const Real* src, Real* dst, ptrdiff_t m, const Real* table) {
   constexpr ptrdiff_t lanes = packed_steps<Real> ? (sizeof(Real) == 4 ? 4 : 2) : 1;
-  real_split::bwd_pre_placed<Shift, lanes>(
+  real_split::bwd_pre_placed<Shift, lanes, Zero>(
       src, dst, m,
       [&] {
         if constexpr (packed_steps<Real>) bwd_pairs_packed<Shift>(src, dst, m, table);
@@ -247,36 +247,18 @@ int32_t BVR_SFX(fft_real_pow2_bwd_s)(const float* src, float* dst, const fft_pow
   return drive<float, false>(src, dst, spec, work);
 }
 
-// The exported split steps leave complex position 0 to their caller. The
-// shared steps form it too, so its two values are put back afterwards.
-namespace {
-template <class Real>
-void fwd_post_from_one(Real* data, int32_t m, const Real* table) {
-  const Real r0 = data[0], r1 = data[1];
-  fwd_post<0>(data, m, table);
-  data[0] = r0;
-  data[1] = r1;
-}
-template <class Real>
-void bwd_pre_from_one(const Real* src, Real* dst, int32_t m, const Real* table) {
-  const Real y0 = dst[0], y1 = dst[1];
-  bwd_pre<0>(src, dst, m, table);
-  dst[0] = y0;
-  dst[1] = y1;
-}
-}  // namespace
-
+// The exported split steps leave complex position 0 to their caller.
 void BVR_SFX(fft_real_pow2_fwd_post_d)(double* data, int32_t m, const double* table) {
-  fwd_post_from_one(data, m, table);
+  fwd_post<0, false>(data, m, table);
 }
 void BVR_SFX(fft_real_pow2_fwd_post_s)(float* data, int32_t m, const float* table) {
-  fwd_post_from_one(data, m, table);
+  fwd_post<0, false>(data, m, table);
 }
 void BVR_SFX(fft_real_pow2_bwd_pre_d)(const double* src, double* dst, int32_t m, const double* table) {
-  bwd_pre_from_one(src, dst, m, table);
+  bwd_pre<0, false>(src, dst, m, table);
 }
 void BVR_SFX(fft_real_pow2_bwd_pre_s)(const float* src, float* dst, int32_t m, const float* table) {
-  bwd_pre_from_one(src, dst, m, table);
+  bwd_pre<0, false>(src, dst, m, table);
 }
 
 BVR_END

@@ -108,13 +108,15 @@ inline ptrdiff_t each_step_loaded_ahead(ptrdiff_t m, Load load, Store store) {
 // R(0) = Zr(0) + Zi(0) at element 0 and R(m) = Zr(0) - Zi(0) at element 1
 // (Shift 0) or 2m - 1 (Shift 1), then the pairs, then for even m the middle
 // value conj Z(m/2). packed() runs the packed steps of Lanes pairs (from k =
-// 1, loading ahead); entry(k) gives the table entry of a scalar pair.
-template <ptrdiff_t Shift, ptrdiff_t Lanes, class Real, class Packed, class Entry>
+// 1, loading ahead); entry(k) gives the table entry of a scalar pair. With
+// Zero false (PERM order only) complex position 0 is left to the caller.
+template <ptrdiff_t Shift, ptrdiff_t Lanes, bool Zero = true, class Real, class Packed, class Entry>
 inline void fwd_post_placed(Real* data, ptrdiff_t m, Packed packed, Entry entry) {
+  static_assert(Zero || Shift == 0, "PACK order places R(m) itself");
   const Real zr = data[0], zi = data[1];
   const Real r_m = zr - zi;
-  data[0] = zr + zi;
-  if constexpr (Shift == 0) data[1] = r_m;
+  if constexpr (Zero) data[0] = zr + zi;
+  if constexpr (Zero && Shift == 0) data[1] = r_m;
   const ptrdiff_t k_left = Lanes > 1 ? first_left<Lanes>(m) : 1;
   // Zi(m - k_left), before the last packed step's shifted store reaches it.
   Real carry = data[2 * (m - k_left) + 1];
@@ -135,8 +137,8 @@ inline void fwd_post_placed(Real* data, ptrdiff_t m, Packed packed, Entry entry)
 // order of Shift, into Y in dst: the pairs (packed() runs the packed steps,
 // loading ahead), then for even m Y(m/2) = 2 conj X(m/2), and last Y(0) =
 // (R(0) + R(m), R(0) - R(m)), whose places hold values of the pairs in PACK
-// order.
-template <ptrdiff_t Shift, ptrdiff_t Lanes, class Real, class Packed, class Entry>
+// order. With Zero false, Y(0) is left to the caller.
+template <ptrdiff_t Shift, ptrdiff_t Lanes, bool Zero = true, class Real, class Packed, class Entry>
 inline void bwd_pre_placed(const Real* src, Real* dst, ptrdiff_t m, Packed packed, Entry entry) {
   const Real r0 = src[0], r_m = src[Shift != 0 ? 2 * m - 1 : 1];
   const ptrdiff_t k_left = Lanes > 1 ? first_left<Lanes>(m) : 1;
@@ -154,8 +156,10 @@ inline void bwd_pre_placed(const Real* src, Real* dst, ptrdiff_t m, Packed packe
     dst[m] = Real(2) * carry;
     dst[m + 1] = Real(-2) * mid_im;
   }
-  dst[0] = r0 + r_m;
-  dst[1] = r0 - r_m;
+  if constexpr (Zero) {
+    dst[0] = r0 + r_m;
+    dst[1] = r0 - r_m;
+  }
 }
 
 #if BVR_SIMD_DOUBLE

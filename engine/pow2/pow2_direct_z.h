@@ -22,8 +22,8 @@
 
 #include <array>
 #include <cstddef>
-#include <utility>
 
+#include "engine/fft_unroll.h"
 #include "engine/simd/simd128.h"
 #include "large_pow2/lp_const_roots.h"
 
@@ -31,38 +31,6 @@ BVR_BEGIN
 namespace pow2z_direct {
 
 using namespace simd;
-using v2 = __m128d;
-
-// f(0), f(1), ..., f(N - 1) as separate statements, the index a constant.
-template <int N, class F>
-[[gnu::always_inline]] inline void unrolled(F&& f) {
-  [&]<int... I>(std::integer_sequence<int, I...>) {
-    (f(std::integral_constant<int, I>{}), ...);
-  }(std::make_integer_sequence<int, N>{});
-}
-
-// o times W_N^K forward, times its conjugate inverse, for two values split
-// (the in-cache kernel's quartets; 0 < K < N, K != N/4,
-// which the callers do without a product): the eighth turns K = N/8, 3N/8 take
-// two multiplications, the others the general complex product.
-template <bool Fwd, int N, int K>
-[[gnu::always_inline]] inline cx2d rotate(const cx2d& o) {
-  constexpr double c = lp_roots::re<double>(K, N), s = lp_roots::im<double>(K, N);  // cos, -sin
-  if constexpr (8 * K == N || 8 * K == 3 * N) {
-    // W = h (1 - i) forward at N/8 and h (-1 - i) at 3N/8, h = sqrt(1/2).
-    const v2 h = _mm_set1_pd(c < 0 ? -c : c), mh = _mm_set1_pd(c < 0 ? c : -c);
-    const v2 sum = add(o.re, o.im), dif = sub(o.im, o.re);  // re + im, im - re
-    if constexpr (8 * K == N) {
-      if constexpr (Fwd) return {mul(sum, h), mul(dif, h)};
-      else return {mul(dif, mh), mul(sum, h)};
-    } else {
-      if constexpr (Fwd) return {mul(dif, h), mul(sum, mh)};
-      else return {mul(sum, mh), mul(dif, mh)};
-    }
-  } else {
-    return twiddle<Fwd>(o, _mm_set1_pd(c), _mm_set1_pd(s));
-  }
-}
 
 // o times W_N^K forward, times its conjugate inverse, for one interleaved value
 // (0 < K < N, K != N/4, which the callers do as a swap of the parts): the
@@ -104,7 +72,7 @@ template <bool Fwd, int N>
     // Q) serves the two rotations and the product by -i after them: three
     // swaps in all where rotating each value takes five.
     cx1d e[4], d[4];
-    unrolled<4>([&](auto j) {
+    unroll<4>([&](auto j) {
       e[j] = x[j] + x[j + 4];
       d[j] = x[j] - x[j + 4];
     });
@@ -115,14 +83,14 @@ template <bool Fwd, int N>
     const cx1d jq = cx1d::ip<!Fwd>(q);
     const double h = lp_roots::re<double>(1, 8);
     const cx1d s = (p + jq) * h, t = (jq - p) * h;
-    unrolled<4>([&](auto k) { x[2 * k] = e[k]; });
+    unroll<4>([&](auto k) { x[2 * k] = e[k]; });
     x[1] = a + s;
     x[5] = a - s;
     x[3] = b + t;
     x[7] = b - t;
   } else {
     cx1d e[N / 2], o[N / 2];
-    unrolled<N / 2>([&](auto j) {
+    unroll<N / 2>([&](auto j) {
       e[j] = x[j] + x[j + N / 2];
       const cx1d d = x[j] - x[j + N / 2];
       if constexpr (j == 0) o[j] = d;
@@ -131,7 +99,7 @@ template <bool Fwd, int N>
     });
     dft<Fwd, N / 2>(e);
     dft<Fwd, N / 2>(o);
-    unrolled<N / 2>([&](auto k) {
+    unroll<N / 2>([&](auto k) {
       x[2 * k] = e[k];
       x[2 * k + 1] = o[k];
     });
@@ -194,15 +162,15 @@ void transform(const double* src, double* dst) {
 #pragma GCC unroll 16
   for (ptrdiff_t b = 0; b < R2; ++b) {
     cx1d x[R1];
-    unrolled<R1>([&](auto a) { x[a] = {load<AlignedSrc>(src + 2 * (R2 * a + b))}; });
+    unroll<R1>([&](auto a) { x[a] = {load<AlignedSrc>(src + 2 * (R2 * a + b))}; });
     dft<Fwd, R1>(x);
-    unrolled<R1>([&](auto k) { _mm_store_pd(mid + 2 * (R2 * k + b), x[k].v); });
+    unroll<R1>([&](auto k) { _mm_store_pd(mid + 2 * (R2 * k + b), x[k].v); });
   }
   const double* t = twiddles<Fwd, R1, R2>.data();
   for (ptrdiff_t k = 0; k < R1; ++k) {
     cx1d y[R2];
     const double* row = mid + 2 * R2 * k;
-    unrolled<R2>([&](auto b) {
+    unroll<R2>([&](auto b) {
       if (b == 0 || k == 0) {
         y[b] = {_mm_load_pd(row + 2 * b)};
       } else {
@@ -210,7 +178,7 @@ void transform(const double* src, double* dst) {
       }
     });
     dft<Fwd, R2>(y);
-    unrolled<R2>([&](auto k2) { store<AlignedDst>(dst + 2 * (k + R1 * k2), y[k2].v); });
+    unroll<R2>([&](auto k2) { store<AlignedDst>(dst + 2 * (k + R1 * k2), y[k2].v); });
   }
 }
 

@@ -34,9 +34,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "descriptor/dft_descriptor.h"
+#include "engine/fft_unroll.h"
 #include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 
@@ -115,15 +115,6 @@ struct lane_of<double> {
 #endif
 template <class T>
 inline constexpr bool has_lanes = requires { typename lane_of<T>::type; };
-
-// Calls f(integral_constant<int, j>) for j = 0 .. N-1, written out by the
-// compiler: the cores stay straight-line code.
-template <int N, class F>
-[[gnu::always_inline]] inline void unroll(F&& f) {
-  [&]<int... J>(std::integer_sequence<int, J...>) {
-    (f(std::integral_constant<int, J>{}), ...);
-  }(std::make_integer_sequence<int, N>{});
-}
 
 template <class T>
 [[gnu::always_inline]] inline T neg(T v) {

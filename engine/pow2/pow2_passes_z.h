@@ -41,7 +41,7 @@ inline v2 half_sqrt2() { return _mm_set1_pd(0.7071067811865475); }
 // (yr, yi) = x times w (forward) or times conj(w) (inverse), on split vectors.
 template <bool Fwd>
 inline void cmul(v2 xr, v2 xi, v2 wr, v2 wi, v2& yr, v2& yi) {
-  hold(xr, xi, wr, wi);  // each is read twice: loaded once
+  hold(wr, wi);  // each twiddle is read twice: loaded once (the data may be loaded twice)
   const cx2d y = twiddle<Fwd>(cx2d{xr, xi}, wr, wi);
   yr = y.re;
   yi = y.im;

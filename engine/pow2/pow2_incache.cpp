@@ -275,6 +275,27 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
 namespace z {
 using namespace pow2z;
 
+// The first passes read the source in bit-reversed order: step k of a pass
+// reads elements whose index has the step's top two bits as its lowest two.
+// Taking the steps in the order k = i + t count/4 (t = 0 .. 3 fastest) reads
+// the four elements of each 64-byte line in four consecutive steps, so a
+// source larger than the first-level cache is fetched into it once instead of
+// four times. The steps are independent, so the order changes no result.
+// Taken from traits::pow2_line_order_from_z on: smaller sources stay in that
+// cache, and there the plain order, writing one output stream, is faster.
+struct line_order {
+  int shift;       // 2 in line order, else 0
+  ptrdiff_t mask;  // 3 in line order, else 0
+  ptrdiff_t quarter;
+  line_order(ptrdiff_t count, ptrdiff_t n) {
+    const bool on = order_of(n) >= traits::pow2_line_order_from_z;
+    shift = on ? 2 : 0;
+    mask = on ? 3 : 0;
+    quarter = count / 4;
+  }
+  ptrdiff_t operator()(ptrdiff_t k) const { return (k >> shift) + (k & mask) * quarter; }
+};
+
 #if BVR_HAS_SSE3
 // The quartet at p (values a, b, c, d at r, r + n/2, r + n/4, r + 3n/4) as
 // the two split blocks at o, with the parts of a and b loaded duplicated
@@ -303,7 +324,9 @@ inline void quartet_dup(const double* p, ptrdiff_t n, cx2d& y01, cx2d& y23) {
 // src[r + n/4], src[r + 3n/4].
 template <bool Fwd, bool Aligned>
 void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
-  for (ptrdiff_t m = 0; m < n / 4; ++m) {
+  const line_order step(n / 4, n);
+  for (ptrdiff_t k = 0; k < n / 4; ++k) {
+    const ptrdiff_t m = step(k);
     const double* p = src + ptrdiff_t{rev[m]};  // 2 r doubles
 #if BVR_HAS_SSE3
     cx2d y01, y23;
@@ -330,7 +353,9 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
 // pass's loads and stores.
 template <bool Fwd, bool Aligned>
 void gather16_dup(const double* src, double* out, ptrdiff_t n, const int32_t* rev, const double* w) {
-  for (ptrdiff_t g = 0; g < n / 16; ++g) {
+  const line_order step(n / 16, n);
+  for (ptrdiff_t k = 0; k < n / 16; ++k) {
+    const ptrdiff_t g = step(k);
     // W[16g + 4i .. 16g + 4i + 1] (a_i) and W[16g + 4i + 2 .. 16g + 4i + 3] (b_i)
     cx2d a0, a1, a2, a3, b0, b1, b2, b3;
     const int32_t* e = rev + 4 * g;
@@ -351,7 +376,9 @@ void gather16_dup(const double* src, double* out, ptrdiff_t n, const int32_t* re
 // 2j + 1 / 2) give the eight-point transform W[8j .. 8j + 7].
 template <bool Fwd, bool Aligned>
 void gather8(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
-  for (ptrdiff_t j = 0; j < n / 8; ++j) {
+  const line_order step(n / 8, n);
+  for (ptrdiff_t k = 0; k < n / 8; ++k) {
+    const ptrdiff_t j = step(k);
     const double* pa = src + ptrdiff_t{rev[2 * j]};
     const double* pb;
     if constexpr (traits::pow2_gather8_neighbour_z) pb = pa + n / 4;  // r_a + n/8 elements

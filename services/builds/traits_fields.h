@@ -85,12 +85,16 @@
 // with aligned loads and stores when both arrays allow. pow2_direct_max_z,
 // the in-cache kernel runs the whole-vector transforms of pow2_direct_z.h
 // (two register passes, no index table, no work buffer) for the orders 4 up
-// to this one (at most 7; below 4: never).
+// to this one (at most 7; below 4: never). pow2_line_order_from_z, from this
+// order on (a source larger than the first-level data cache) the in-cache
+// first pass takes its steps in line order, reading the four values of each
+// 64-byte source line in consecutive steps (31: never).
 //   int pow2_records_per_step_z
 //   int pow2_gather16_from_z
 //   bool pow2_gather8_neighbour_z
 //   int pow2_direct_max_z
 //   bool pow2_direct8_aligned_z
+//   int pow2_line_order_from_z
 // Split orders (above pow2_limit_*): the decomposition of the
 // split driver. Entry [L - 9] of a table belongs to a level of order L
 // (9..32; 31 and 32 are 0 and unused). pow2_split_*: s, the level is 2^s

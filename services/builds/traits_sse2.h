@@ -44,6 +44,7 @@ struct build_traits {
   static constexpr bool pow2_gather8_neighbour_z = false;
   static constexpr int pow2_direct_max_z = 7;
   static constexpr bool pow2_direct8_aligned_z = false;
+  static constexpr int pow2_line_order_from_z = 12;
   // ---- Large power-of-two orders: split decomposition ----
   // Entry [order - 9], orders 9..32 (31 and 32 unused).
   static constexpr int pow2_split_c[24] = {0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 5, 6, 6, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0};

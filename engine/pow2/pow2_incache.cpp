@@ -22,6 +22,27 @@ namespace {
 // log2 of a power of two.
 inline int order_of(ptrdiff_t n) { return std::countr_zero(static_cast<uint64_t>(n)); }
 
+// The first passes read the source in bit-reversed order: step k of a pass
+// reads values whose index has the step's top two bits as its lowest bits.
+// Taking the steps in the order k = i + t count/4 (t = 0 .. 3 fastest) reads
+// each 64-byte source line in four consecutive steps, so a source larger than
+// the first-level cache is fetched into it once instead of four times. The
+// steps are independent, so the order changes no result. Taken from the
+// build's order `from` on: smaller sources stay in that cache, and there the
+// plain order, writing one output stream, is faster.
+struct line_order {
+  int shift;       // 2 in line order, else 0
+  ptrdiff_t mask;  // 3 in line order, else 0
+  ptrdiff_t quarter;
+  line_order(ptrdiff_t count, ptrdiff_t n, int from) {
+    const bool on = order_of(n) >= from;
+    shift = on ? 2 : 0;
+    mask = on ? 3 : 0;
+    quarter = count / 4;
+  }
+  ptrdiff_t operator()(ptrdiff_t k) const { return (k >> shift) + (k & mask) * quarter; }
+};
+
 // ---------------------------------------------------------------------------
 // Single precision. Position p of the bit-reversed order holds x[rev_L(p)];
 // the quad of positions 4i .. 4i + 3 is x[e], x[e + n/2], x[e + n/4],
@@ -98,7 +119,9 @@ inline void quad_single(const float* src, ptrdiff_t e, ptrdiff_t n, v4& xr, v4& 
 // b < n/8, element index from table entry 2b.
 template <bool Fwd, bool Aligned>
 void gather4(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
-  for (ptrdiff_t b = 0; b < n / 8; ++b) {
+  const line_order step(n / 8, n, traits::pow2_line_order_from_c);
+  for (ptrdiff_t k = 0; k < n / 8; ++k) {
+    const ptrdiff_t b = step(k);
     v4 gr, gi, hr, hi;
     quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{rev[2 * b]}, n, gr, gi, hr, hi);
     float* o = out + 8 * b;
@@ -275,26 +298,6 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
 namespace z {
 using namespace pow2z;
 
-// The first passes read the source in bit-reversed order: step k of a pass
-// reads elements whose index has the step's top two bits as its lowest two.
-// Taking the steps in the order k = i + t count/4 (t = 0 .. 3 fastest) reads
-// the four elements of each 64-byte line in four consecutive steps, so a
-// source larger than the first-level cache is fetched into it once instead of
-// four times. The steps are independent, so the order changes no result.
-// Taken from traits::pow2_line_order_from_z on: smaller sources stay in that
-// cache, and there the plain order, writing one output stream, is faster.
-struct line_order {
-  int shift;       // 2 in line order, else 0
-  ptrdiff_t mask;  // 3 in line order, else 0
-  ptrdiff_t quarter;
-  line_order(ptrdiff_t count, ptrdiff_t n) {
-    const bool on = order_of(n) >= traits::pow2_line_order_from_z;
-    shift = on ? 2 : 0;
-    mask = on ? 3 : 0;
-    quarter = count / 4;
-  }
-  ptrdiff_t operator()(ptrdiff_t k) const { return (k >> shift) + (k & mask) * quarter; }
-};
 
 #if BVR_HAS_SSE3
 // The quartet at p (values a, b, c, d at r, r + n/2, r + n/4, r + 3n/4) as
@@ -324,7 +327,7 @@ inline void quartet_dup(const double* p, ptrdiff_t n, cx2d& y01, cx2d& y23) {
 // src[r + n/4], src[r + 3n/4].
 template <bool Fwd, bool Aligned>
 void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
-  const line_order step(n / 4, n);
+  const line_order step(n / 4, n, traits::pow2_line_order_from_z);
   for (ptrdiff_t k = 0; k < n / 4; ++k) {
     const ptrdiff_t m = step(k);
     const double* p = src + ptrdiff_t{rev[m]};  // 2 r doubles
@@ -353,7 +356,7 @@ void gather4_one(const double* src, double* out, ptrdiff_t n, const int32_t* rev
 // pass's loads and stores.
 template <bool Fwd, bool Aligned>
 void gather16_dup(const double* src, double* out, ptrdiff_t n, const int32_t* rev, const double* w) {
-  const line_order step(n / 16, n);
+  const line_order step(n / 16, n, traits::pow2_line_order_from_z);
   for (ptrdiff_t k = 0; k < n / 16; ++k) {
     const ptrdiff_t g = step(k);
     // W[16g + 4i .. 16g + 4i + 1] (a_i) and W[16g + 4i + 2 .. 16g + 4i + 3] (b_i)
@@ -376,7 +379,7 @@ void gather16_dup(const double* src, double* out, ptrdiff_t n, const int32_t* re
 // 2j + 1 / 2) give the eight-point transform W[8j .. 8j + 7].
 template <bool Fwd, bool Aligned>
 void gather8(const double* src, double* out, ptrdiff_t n, const int32_t* rev) {
-  const line_order step(n / 8, n);
+  const line_order step(n / 8, n, traits::pow2_line_order_from_z);
   for (ptrdiff_t k = 0; k < n / 8; ++k) {
     const ptrdiff_t j = step(k);
     const double* pa = src + ptrdiff_t{rev[2 * j]};

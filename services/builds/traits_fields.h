@@ -69,12 +69,15 @@
 // pow2_gather16_from_c (31: never) start the in-cache kernel with the
 // radix-16 first pass. pow2_direct8_c, the in-cache kernel of 8 points and,
 // with pow2_direct16_inv_c, the inverse of 16 points run straight from the
-// source into the destination.
+// source into the destination. pow2_line_order_from_c, from this order on the
+// radix-4 first pass takes its steps in line order (as pow2_line_order_from_z
+// below; 31: never).
 //   bool pow2_interleave_pass_c
 //   bool pow2_gather_pairs_c
 //   int pow2_gather16_from_c
 //   bool pow2_direct8_c
 //   bool pow2_direct16_inv_c
+//   int pow2_line_order_from_c
 // Double precision: pow2_records_per_step_z (1 or 2), twiddle records per
 // inner step of a radix-4 pass. pow2_gather16_from_z, the in-cache first pass of
 // even orders from this one folds in the level-16 pass on the quartets of

@@ -39,6 +39,7 @@ struct build_traits {
   static constexpr int pow2_gather16_from_c = 31;
   static constexpr bool pow2_direct8_c = true;
   static constexpr bool pow2_direct16_inv_c = false;
+  static constexpr int pow2_line_order_from_c = 13;
   static constexpr int pow2_records_per_step_z = 2;
   static constexpr int pow2_gather16_from_z = 8;
   static constexpr bool pow2_gather8_neighbour_z = true;

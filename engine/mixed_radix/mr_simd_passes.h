@@ -2,9 +2,9 @@
 // (mr_ordered_sse2.cpp) and the SSE3 and SSSE3 builds (mr_ordered_sse3.cpp)
 // share: the double-precision first passes of radix 2 to 5, the twiddled
 // passes on split groups, the double-precision radix-3 pass for an odd
-// remaining count, the single-precision column pairs of radix 3 and 5, the
-// generic odd-radix butterfly with its pass on split groups, and the
-// re-interleave of quad-split data.
+// remaining count, the single-precision column pairs of radix 3 and 5 (and
+// the radix-2 first pass fused with them), the generic odd-radix butterfly
+// with its pass on split groups, and the re-interleave of quad-split data.
 //
 // Where the builds differ, the including file says how: the alignment of a
 // first pass's loads and stores (template flags), the product of a column

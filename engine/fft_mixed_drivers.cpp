@@ -46,13 +46,12 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
                               const int32_t* perm, const Real* tw, int32_t last) {                             \
     BVR_MR_P(fft_mr_first4_twiddled_##dir##_##p)(src, s, dst, radix, blocks, perm, tw, last);                  \
   }
-// The radix-2 form of the fused front: double precision only.
-#define BVR_MR_FIRST2_z(dir)                                                                                   \
-  static void first2_twiddled(const double* src, int32_t s, double* dst, int32_t radix, int32_t blocks,        \
-                              const int32_t* perm, const double* tw, int32_t last) {                           \
-    BVR_MR_P(fft_mr_first2_twiddled_##dir##_z)(src, s, dst, radix, blocks, perm, tw, last);                    \
+// The radix-2 form of the fused front.
+#define BVR_MR_FIRST2(Real, dir, p)                                                                            \
+  static void first2_twiddled(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks,            \
+                              const int32_t* perm, const Real* tw, int32_t last) {                             \
+    BVR_MR_P(fft_mr_first2_twiddled_##dir##_##p)(src, s, dst, radix, blocks, perm, tw, last);                  \
   }
-#define BVR_MR_FIRST2_c(dir)
 // The prime-factor form (fft_mixed_pfa): double precision only.
 #define BVR_MR_PFA_z(dir)                                                                                      \
   static void first_pfa(const double* src, int32_t s, double* dst, int32_t f, int32_t radix, int32_t blocks,   \
@@ -77,8 +76,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
     return true;
 #else
 #define BVR_MR_FIRST4(Real, dir, p)
-#define BVR_MR_FIRST2_z(dir)
-#define BVR_MR_FIRST2_c(dir)
+#define BVR_MR_FIRST2(Real, dir, p)
 #define BVR_MR_PFA_z(dir)
 #define BVR_MR_PFA_c(dir)
 #define BVR_MR_LAST(Real, dir, p)
@@ -89,7 +87,7 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
   template <>                                                                                                  \
   struct passes<Real, fwd> {                                                                                   \
     BVR_MR_FIRST4(Real, dir, p)                                                                                \
-    BVR_MR_FIRST2_##p(dir)                                                                                     \
+    BVR_MR_FIRST2(Real, dir, p)                                                                                \
     BVR_MR_PFA_##p(dir)                                                                                        \
     static bool first(int32_t f, const Real* src, int32_t s, Real* dst, int32_t e, int32_t blocks,             \
                       const int32_t* perm) {                                                                   \
@@ -141,8 +139,7 @@ BVR_MR_PASSES(double, false, inv, z)
 
 #undef BVR_MR_PASSES
 #undef BVR_MR_FIRST4
-#undef BVR_MR_FIRST2_z
-#undef BVR_MR_FIRST2_c
+#undef BVR_MR_FIRST2
 #undef BVR_MR_PFA_z
 #undef BVR_MR_PFA_c
 #undef BVR_MR_LAST
@@ -181,14 +178,13 @@ struct walk {
 
 
   // Whether the first pass and stage K run as one pass (fused_front): in the
-  // SIMD builds, a first pass of radix 4 (or, in double precision, 2) under a
-  // stage of radix 3 or 5.
+  // SIMD builds, a first pass of radix 4 or 2 under a stage of radix 3 or 5.
   static bool fused(const spec_t* spec) {
     if constexpr (traits::mixed_vector_layouts) {
       const int32_t K = spec->stage_last;
       const int32_t r = spec->stages[K].radix;
       const int32_t f = spec->stages[K + 1].radix;
-      return (f == 4 || (sizeof(Real) == 8 && f == 2)) && (r == 3 || r == 5);
+      return (f == 4 || f == 2) && (r == 3 || r == 5);
     } else {
       return false;
     }
@@ -205,10 +201,10 @@ struct walk {
                        static_cast<int32_t>(origin & (f - 1)));
           return;
         }
-        if (spec->stages[spec->stage_last + 1].radix == 2) {
-          P::first2_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm, tw, last ? 1 : 0);
-          return;
-        }
+      }
+      if (spec->stages[spec->stage_last + 1].radix == 2) {
+        P::first2_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm, tw, last ? 1 : 0);
+        return;
       }
       P::first4_twiddled(in, rec.span, out, rec.radix, blocks, spec->digit_perm, tw, last ? 1 : 0);
     }

@@ -84,8 +84,9 @@ ptrdiff_t fwd_pairs_packed(float* data, ptrdiff_t m, const float* table) {
   return each_two_pairs_ahead<0>(data, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
     __m128 wa, wb;
     spread_entries(table, k, &wa, &wb);
-    // q = (ar - br, ai + bi); D = (B - iA) q.
-    const __m128 q = re_im_from(sub(a, b), add(a, b));
+    // q = (ar - br, ai + bi), formed as a + (-br, bi): one sum, no
+    // regrouping of a sum and a difference. D = (B - iA) q.
+    const __m128 q = add(a, _mm_xor_ps(b, sign_mask<true, false, true, false>()));
     const __m128 dv = twiddle<false>(cx2f{q}, wb, wa).v;
     store<false>(data + 2 * k - Shift, add(dv, conj(b)));
     store<false>(data + 2 * (m - k - 1) - Shift, swap_values(sub(conj(a), conj(dv))));
@@ -98,8 +99,9 @@ ptrdiff_t bwd_pairs_packed(const float* src, float* dst, ptrdiff_t m, const floa
   return each_two_pairs_ahead<Shift>(src, m, [&](ptrdiff_t k, __m128 a, __m128 b) {
     __m128 wu, wv;
     spread_entries(table, k, &wu, &wv);
-    // q = (ar - br, ai + bi); (g, h) = (V + iU) q; c = a + conj b.
-    const __m128 q = re_im_from(sub(a, b), add(a, b));
+    // q = (ar - br, ai + bi), formed as a + (-br, bi); (g, h) = (V + iU) q;
+    // c = a + conj b.
+    const __m128 q = add(a, _mm_xor_ps(b, sign_mask<true, false, true, false>()));
     const __m128 gh = twiddle<true>(cx2f{q}, wv, wu).v;
     const __m128 c = add(a, conj(b));
     store<false>(dst + 2 * k, add(c, gh));

@@ -51,8 +51,9 @@
 //    in one sweep, the intermediate kept in registers; the output split, or
 //    interleaved when last != 0 (stage_last is stage 0). The same values as
 //    the two passes (and the last pass) in turn.
-//    The radix-2 form (double precision, fft_mr_first2_twiddled_*): the
-//    same with a first pass of radix 2 (R = 2).
+//    The radix-2 form (fft_mr_first2_twiddled_*): the same with a first
+//    pass of radix 2 (R = 2); in single precision (natural layout, a length
+//    of 2 mod 4) `last` changes nothing.
 //
 //  prime-factor form of a double-precision plan (fft_mixed_pfa), SSE2,
 //  SSE3 and SSSE3 builds:
@@ -156,6 +157,12 @@
                                           int32_t last);                                                \
   void fft_mr_first2_twiddled_inv_z_##sfx(const double* src, int32_t s, double* dst, int32_t radix,     \
                                           int32_t blocks, const int32_t* perm, const double* tw,        \
+                                          int32_t last);                                                \
+  void fft_mr_first2_twiddled_fwd_c_##sfx(const float* src, int32_t s, float* dst, int32_t radix,        \
+                                          int32_t blocks, const int32_t* perm, const float* tw,         \
+                                          int32_t last);                                                \
+  void fft_mr_first2_twiddled_inv_c_##sfx(const float* src, int32_t s, float* dst, int32_t radix,        \
+                                          int32_t blocks, const int32_t* perm, const float* tw,         \
                                           int32_t last);                                                \
   void fft_mr_first_pfa_fwd_z_##sfx(const double* src, int32_t s, double* dst, int32_t f, int32_t radix, \
                                     int32_t blocks, const int32_t* perm, int32_t mf, int32_t origin);    \

@@ -2,9 +2,9 @@
 // (mr_ordered_sse2.cpp) and the SSE3 and SSSE3 builds (mr_ordered_sse3.cpp)
 // share: the double-precision first passes of radix 2 to 5, the twiddled
 // passes on split groups, the double-precision radix-3 pass for an odd
-// remaining count, the single-precision column pairs of radix 3 and 5, the
-// generic odd-radix butterfly with its pass on split groups, and the
-// re-interleave of quad-split data.
+// remaining count, the single-precision column pairs of radix 3 and 5 (and
+// the radix-2 first pass fused with them), the generic odd-radix butterfly
+// with its pass on split groups, and the re-interleave of quad-split data.
 //
 // Where the builds differ, the including file says how: the alignment of a
 // first pass's loads and stores (template flags), the product of a column
@@ -583,6 +583,41 @@ void twiddled_pairs_c(const float* src, float* dst, int32_t R_, int32_t blocks, 
   }
 }
 
+// Single precision, a length of 2 mod 4 (natural layout): the radix-2 first
+// pass and the twiddled pass of radix H = 3 or 5 after it (R = 2) in one
+// sweep. Block b's H radix-2 butterflies (leaves perm[b] + q*s, inputs H*s
+// apart) are its legs q = 0 .. H-1, each (x0 + x1, x0 - x1) in one register:
+// the block's column pair (0, 1), twiddled by the stage's pair records
+// (tw_pair) and transformed in registers; output k goes to block element 2k.
+// The same operations on the same operands as the two passes one after the
+// other (x0 - x1 as x0 + (-x1), which IEEE arithmetic rounds alike), without
+// the sweep that stores the first pass's outputs and reads them back.
+template <int H, bool Fwd, bool Al, class TwPair>
+void first2_pairs(const float* src, ptrdiff_t s_, float* dst, int32_t blocks, const int32_t* perm, const float* tw,
+                  TwPair tw_pair) {
+  const __m128 neg_hi = simd::sign_mask<false, false, true, true>();
+  for (ptrdiff_t b = 0; b < blocks; ++b) {
+    const ptrdiff_t s = s_, es = H * s;
+    const float* leaf = src + 2 * ptrdiff_t{perm[b]};
+    float* out = dst + 2 * (b * 2 * H);
+    auto leg = [&](int q) {
+      const float* p = leaf + 2 * (q * s);
+      const cx2f y = {_mm_add_ps(simd::load_dup_pair(p), _mm_xor_ps(simd::load_dup_pair(p + 2 * es), neg_hi))};
+      return q == 0 ? y : tw_pair(y, simd::load<true>(tw + 4 * (q - 1)));
+    };
+    bf_legs<H, Fwd, float, cx2f>(leg, [&](int k, const cx2f& y) { simd::store_halves<Al>(out + 4 * k, y.v); });
+  }
+}
+template <bool Fwd, class TwPair>
+void first2_pairs_entry(const float* src, int32_t s, float* dst, int32_t radix, int32_t blocks, const int32_t* perm,
+                        const float* tw, TwPair tw_pair) {
+  with_alignment(aligned16(dst), [&](auto al) {
+    constexpr bool Al = decltype(al)::value;
+    if (radix == 3) first2_pairs<3, Fwd, Al>(src, s, dst, blocks, perm, tw, tw_pair);
+    else first2_pairs<5, Fwd, Al>(src, s, dst, blocks, perm, tw, tw_pair);
+  });
+}
+
 // The single-precision twiddled pass of radix H: split groups when 4 divides
 // R (the only case of radix 2 and 4), column pairs otherwise. After a lone
 // column 0 (R odd) the pairs start 8 bytes into a row and take the unaligned
@@ -798,6 +833,11 @@ BVR_END
                                                  int32_t blocks, const int32_t* perm, const double* tw,     \
                                                  int32_t last) {                                             \
     first_twiddled_entry<2, fwd>(src, s, dst, radix, blocks, perm, tw, last);                              \
+  }                                                                                                          \
+  void BVR_SFX(fft_mr_first2_twiddled_##dir##_c)(const float* src, int32_t s, float* dst, int32_t radix,     \
+                                                 int32_t blocks, const int32_t* perm, const float* tw,      \
+                                                 int32_t) {                                                  \
+    first2_pairs_entry<fwd>(src, s, dst, radix, blocks, perm, tw, tw_pair<fwd>{});                          \
   }
 #define BVR_MR_SIMD_MEMBERS                         \
   BVR_MR_SIMD_FIRST4(fwd, true, c, float)           \

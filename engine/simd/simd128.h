@@ -140,6 +140,18 @@ inline void store_hi(float* p, __m128 v) { _mm_storeh_pi(reinterpret_cast<__m64*
 inline __m128 load_pair(const float* lo, const float* hi) {
   return _mm_loadh_pi(load_lo(lo), reinterpret_cast<const __m64*>(hi));
 }
+// The complex value at p (8 bytes, any alignment) in both halves: one
+// duplicating load (movddup) from SSE3 on, a load and a shuffle before.
+inline __m128 load_dup_pair(const float* p) {
+#if BVR_HAS_SSE3
+  __m128 r;
+  __asm__("movddup %1, %0" : "=x"(r) : "m"(*reinterpret_cast<const __m64*>(p)));
+  return r;
+#else
+  const __m128 v = load_lo(p);
+  return _mm_movelh_ps(v, v);
+#endif
+}
 
 // 8-byte integer stores from an MMX register, the widest integer stores of
 // the SSE build: an ordinary one at any address and a streaming one. A kernel

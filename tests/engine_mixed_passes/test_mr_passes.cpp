@@ -295,14 +295,15 @@ TEST(MixedPasses, FirstAgainstReference) {
   }
 }
 
-// The fused first pass of the SIMD builds (radix 4 under a stage of radix 3
-// or 5, R = 4): the same bits as the SSE2 build's first pass and twiddled pass
-// (and, as the last stage, the fix-up) one after the other; one block also in
-// place. Leaves in shuffled block order, and in natural order (the leaves of
-// blocks 2j and 2j + 1 side by side, which single precision takes two blocks
-// at a time, an odd last block alone).
+// The fused first pass of the SIMD builds (radix F = 4 or 2 under a stage of
+// radix 3 or 5, R = F): the same bits as the SSE2 build's first pass and
+// twiddled pass (and, as the last stage, the fix-up) one after the other; one
+// block also in place. Leaves in shuffled block order, and in natural order
+// (the leaves of blocks 2j and 2j + 1 side by side, which single precision
+// takes two blocks at a time at F = 4, an odd last block alone). At F = 2
+// single precision keeps the natural layout, double precision the pairs.
 template <class T>
-void check_fused_first4() {
+void check_fused_first(int32_t F) {
   using fused_fn = void (*)(const T*, int32_t, T*, int32_t, int32_t, const int32_t*, const T*, int32_t);
   struct build_fused {
     int level;
@@ -311,18 +312,32 @@ void check_fused_first4() {
   };
   build_fused builds[3];
   if constexpr (sizeof(T) == 4) {
-    builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_c_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_c_sse2}};
-    builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_c_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_c_sse3}};
-    builds[2] = {4, "ssse3",
-                 {&bvr::ssse3::fft_mr_first4_twiddled_fwd_c_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_c_ssse3}};
+    if (F == 4) {
+      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_c_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_c_sse2}};
+      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_c_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_c_sse3}};
+      builds[2] = {4, "ssse3",
+                   {&bvr::ssse3::fft_mr_first4_twiddled_fwd_c_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_c_ssse3}};
+    } else {
+      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first2_twiddled_fwd_c_sse2, &bvr::sse2::fft_mr_first2_twiddled_inv_c_sse2}};
+      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first2_twiddled_fwd_c_sse3, &bvr::sse3::fft_mr_first2_twiddled_inv_c_sse3}};
+      builds[2] = {4, "ssse3",
+                   {&bvr::ssse3::fft_mr_first2_twiddled_fwd_c_ssse3, &bvr::ssse3::fft_mr_first2_twiddled_inv_c_ssse3}};
+    }
   } else {
-    builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_z_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_z_sse2}};
-    builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_z_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_z_sse3}};
-    builds[2] = {4, "ssse3",
-                 {&bvr::ssse3::fft_mr_first4_twiddled_fwd_z_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_z_ssse3}};
+    if (F == 4) {
+      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_z_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_z_sse2}};
+      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_z_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_z_sse3}};
+      builds[2] = {4, "ssse3",
+                   {&bvr::ssse3::fft_mr_first4_twiddled_fwd_z_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_z_ssse3}};
+    } else {
+      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first2_twiddled_fwd_z_sse2, &bvr::sse2::fft_mr_first2_twiddled_inv_z_sse2}};
+      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first2_twiddled_fwd_z_sse3, &bvr::sse3::fft_mr_first2_twiddled_inv_z_sse3}};
+      builds[2] = {4, "ssse3",
+                   {&bvr::ssse3::fft_mr_first2_twiddled_fwd_z_ssse3, &bvr::ssse3::fft_mr_first2_twiddled_inv_z_ssse3}};
+    }
   }
   const auto& ps = passes<T>(2);
-  const lay l = sizeof(T) == 4 ? lay::quad : lay::pair;
+  const lay l = first_layout<T>(2, F);
   struct fused_case {
     int32_t h, s, blocks;
     bool last, shuffled;
@@ -332,20 +347,20 @@ void check_fused_first4() {
                               {5, 5, 5, false, false}, {3, 4, 4, false, false}, {5, 2, 2, true, false},
                               {3, 3, 3, true, false}};
   for (const fused_case& c : cases) {
-    const int32_t n = 4 * c.h * c.blocks;
+    const int32_t n = F * c.h * c.blocks;
     std::vector<int32_t> perm(c.blocks);
     std::iota(perm.begin(), perm.end(), 0);
     if (c.shuffled) std::shuffle(perm.begin(), perm.end(), std::mt19937(c.h + c.blocks));
     const auto x = bvr_test::random_complex(size_t(n), 41u + n);
-    const stage_table<T> table(2, c.h, 4, false);
+    const stage_table<T> table(2, c.h, F, false);
     for (bool fwd : {true, false}) {
       for (size_t off : {size_t(0), size_t(8)}) {
         SCOPED_TRACE(tag<T>(2, c.last ? "fused last" : "fused", c.h, c.s, c.blocks, fwd, off) +
-                     (c.shuffled ? " shuffled" : " natural"));
+                     (c.shuffled ? " shuffled" : " natural") + " F=" + std::to_string(F));
         canary_buffer<T> src(2 * size_t(n), 16, off), two(2 * size_t(n), 16, off);
         store_layout(x, lay::natural, src.data());
-        run_first<T>(ps, fwd, 4, src.data(), c.s, two.data(), c.h, c.blocks, perm.data(), nullptr, nullptr);
-        run_twiddled<T>(ps, fwd, c.h, two.data(), two.data(), 4, c.blocks, table.get(), nullptr, nullptr);
+        run_first<T>(ps, fwd, F, src.data(), c.s, two.data(), c.h, c.blocks, perm.data(), nullptr, nullptr);
+        run_twiddled<T>(ps, fwd, c.h, two.data(), two.data(), F, c.blocks, table.get(), nullptr, nullptr);
         if (c.last) split_to_interleaved(two.data(), n, l);
         for (const build_fused& b : builds) {
           if (b.level > runnable_level()) continue;
@@ -366,10 +381,12 @@ void check_fused_first4() {
   }
 }
 
-TEST(MixedPasses, FusedFirst4TwiddledMatchesTwoPasses) {
+TEST(MixedPasses, FusedFirstTwiddledMatchesTwoPasses) {
   if (runnable_level() < 2) GTEST_SKIP() << "no SSE2";
-  check_fused_first4<double>();
-  check_fused_first4<float>();
+  for (int32_t F : {4, 2}) {
+    check_fused_first<double>(F);
+    check_fused_first<float>(F);
+  }
 }
 
 // The generic butterflies are exact p-point transforms for any odd p >= 3,

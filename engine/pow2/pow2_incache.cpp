@@ -116,11 +116,13 @@ inline void quad_single(const float* src, ptrdiff_t e, ptrdiff_t n, v4& xr, v4& 
 }
 
 // Radix-4 form: the first butterflies of positions 4b.. and n/2 + 4b.. for
-// b < n/8, element index from table entry 2b.
+// 4b from position p0 up to p1 (at most n/2), element index from table entry
+// 2b. From traits::pow2_line_order_from_c on the range is the whole, taken in
+// line order.
 template <bool Fwd, bool Aligned>
-void gather4(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
+void gather4(const float* src, float* out, ptrdiff_t n, const int32_t* rev, ptrdiff_t p0, ptrdiff_t p1) {
   const line_order step(n / 8, n, traits::pow2_line_order_from_c);
-  for (ptrdiff_t k = 0; k < n / 8; ++k) {
+  for (ptrdiff_t k = p0 / 4; k < p1 / 4; ++k) {
     const ptrdiff_t b = step(k);
     v4 gr, gi, hr, hi;
     quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{rev[2 * b]}, n, gr, gi, hr, hi);
@@ -128,6 +130,43 @@ void gather4(const float* src, float* out, ptrdiff_t n, const int32_t* rev) {
     _mm_store_ps(o, gr), _mm_store_ps(o + 4, gi);
     _mm_store_ps(o + n, hr), _mm_store_ps(o + n + 4, hi);
   }
+}
+
+// One step of gather16_pairs: the groups of 16 at positions 16c and
+// n/2 + 16c.
+template <bool Fwd, bool Aligned>
+inline void group16_pair(const float* src, float* out, ptrdiff_t n, const int32_t* rev, const float* w, ptrdiff_t c) {
+  v4 g0r, g0i, g1r, g1i, g2r, g2i, g3r, g3i, h0r, h0i, h1r, h1i, h2r, h2i, h3r, h3i;
+  const int32_t* e = rev + 8 * c;
+  quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{e[0]}, n, g0r, g0i, h0r, h0i);
+  quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{e[2]}, n, g1r, g1i, h1r, h1i);
+  quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{e[4]}, n, g2r, g2i, h2r, h2i);
+  quad_pair<Fwd, Aligned>(src + 2 * ptrdiff_t{e[6]}, n, g3r, g3i, h3r, h3i);
+  float* o = out + 32 * c;
+  r4<Fwd>(g0r, g0i, g1r, g1i, g2r, g2i, g3r, g3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
+          _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
+  _mm_store_ps(o, g0r), _mm_store_ps(o + 4, g0i), _mm_store_ps(o + 8, g1r), _mm_store_ps(o + 12, g1i);
+  _mm_store_ps(o + 16, g2r), _mm_store_ps(o + 20, g2i), _mm_store_ps(o + 24, g3r), _mm_store_ps(o + 28, g3i);
+  r4<Fwd>(h0r, h0i, h1r, h1i, h2r, h2i, h3r, h3i, _mm_load_ps(w), _mm_load_ps(w + 4), _mm_load_ps(w + 8),
+          _mm_load_ps(w + 12), _mm_load_ps(w + 16), _mm_load_ps(w + 20));
+  o += n;
+  _mm_store_ps(o, h0r), _mm_store_ps(o + 4, h0i), _mm_store_ps(o + 8, h1r), _mm_store_ps(o + 12, h1i);
+  _mm_store_ps(o + 16, h2r), _mm_store_ps(o + 20, h2i), _mm_store_ps(o + 24, h3r), _mm_store_ps(o + 28, h3i);
+}
+
+// Radix-16 form with neighbours (the radix-2-last builds, orders from
+// traits::pow2_gather16_from_c), positions 16c from p0 up to p1 (at most
+// n/2): the quads of gather4's steps 4c .. 4c + 3 are the quarters of the
+// group of 16 at position 16c, and their neighbours' quads those of the group
+// at n/2 + 16c; both groups go through the level-16 butterflies (w, that
+// level's table group) before they are stored. The same operations on the
+// same operands as gather4 followed by the level-16 pass, without that pass's
+// loads and stores; in line order as gather4.
+template <bool Fwd, bool Aligned>
+void gather16_pairs(const float* src, float* out, ptrdiff_t n, const int32_t* rev, const float* w, ptrdiff_t p0,
+                    ptrdiff_t p1) {
+  const line_order step(n / 32, n, traits::pow2_line_order_from_c);
+  for (ptrdiff_t k = p0 / 16; k < p1 / 16; ++k) group16_pair<Fwd, Aligned>(src, out, n, rev, w, step(k));
 }
 
 // Radix-8 form with neighbours: octets of positions 8c.. from the
@@ -209,6 +248,65 @@ void sixteen_point(const float* src, float* dst, const float* w) {
   put_interleaved(dst + 24, q3r, q3i);
 }
 
+// The kernel of the radix-2-last builds: levels 16 .. n/2 after a first pass
+// that gathers the source in bit-reversed order (the radix-16 form, which
+// folds level 16 in, from traits::pow2_gather16_from_c; the radix-4 form
+// below), then the radix-4 level n (even orders) or the radix-2 level n (odd).
+// Above the block size the first pass fills the blocks at base and n/2 + base
+// together (it writes both halves at once), and the levels whose groups fit a
+// block follow at once on both, while they are still in cache.
+template <bool Fwd>
+void small_radix2_last(const float* src, float* dst, ptrdiff_t n, const float* tw, const int32_t* rev, float* b) {
+  constexpr ptrdiff_t block = traits::pow2_block_c;
+  const int order = order_of(n);
+  const bool src_aligned = aligned16(src);
+  const bool fold16 = order >= traits::pow2_gather16_from_c;
+  const auto first_pass = [&](ptrdiff_t p0, ptrdiff_t p1) {
+    if (fold16) {
+      if (src_aligned) gather16_pairs<Fwd, true>(src, b, n, rev, tw, p0, p1);
+      else gather16_pairs<Fwd, false>(src, b, n, rev, tw, p0, p1);
+    } else {
+      if (src_aligned) gather4<Fwd, true>(src, b, n, rev, p0, p1);
+      else gather4<Fwd, false>(src, b, n, rev, p0, p1);
+    }
+  };
+  const ptrdiff_t m0 = fold16 ? 16 : 4;  // span of the first level after the first pass
+  const float* const t0 = fold16 ? tw + 24 : tw;
+  ptrdiff_t m = m0;
+  const float* t = t0;
+  if (n > block && order >= traits::pow2_line_order_from_c) {
+    // A source beyond the first-level cache: the first pass over all of it in
+    // line order, then the levels of each block.
+    first_pass(0, n / 2);
+    for (ptrdiff_t base = 0; base < n; base += block) {
+      t = t0;
+      for (m = m0; 4 * m <= block; m *= 4) {
+        r4_level<Fwd>(b + 2 * base, block, m, t);
+        t += 6 * m;
+      }
+    }
+  } else if (n > block) {
+    for (ptrdiff_t base = 0; base < n / 2; base += block) {
+      first_pass(base, base + block);
+      for (ptrdiff_t at = base; at < n; at += n / 2) {  // the blocks at base and n/2 + base
+        t = t0;
+        for (m = m0; 4 * m <= block; m *= 4) {
+          r4_level<Fwd>(b + 2 * at, block, m, t);
+          t += 6 * m;
+        }
+      }
+    }
+  } else {
+    first_pass(0, n / 2);
+  }
+  for (; 4 * m <= n / 2; m *= 4) {
+    r4_level<Fwd>(b, n, m, t);
+    t += 6 * m;
+  }
+  if (order % 2 == 0) r4_last<Fwd>(b, dst, n, t, 1);
+  else r2_last<Fwd>(b, dst, n, t, 1);
+}
+
 template <bool Fwd>
 void small(const float* src, float* dst, int32_t count, const float* tw, const int32_t* rev, float* work) {
   const ptrdiff_t n = count;
@@ -220,20 +318,19 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
   }
   // The intermediate area: dst when it is a distinct aligned array.
   float* const b = (src != dst && aligned16(dst)) ? dst : work;
+  if constexpr (traits::pow2_radix2_last_c) {
+    small_radix2_last<Fwd>(src, dst, n, tw, rev, b);
+    return;
+  }
   const int order = order_of(n);
   const bool src_aligned = aligned16(src);
   const float* t = tw;
   ptrdiff_t m;  // span of the next radix-4 level (level size 4m)
 
-  // First pass, gathering the source in bit-reversed order: with the radix-2
-  // last layout the radix-4 form at every order; otherwise odd orders the
+  // First pass, gathering the source in bit-reversed order: odd orders the
   // radix-8 form, even orders the radix-16 form from the build's first order
   // for it and the radix-4 form below.
-  if constexpr (traits::pow2_radix2_last_c) {
-    if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
-    else gather4<Fwd, false>(src, b, n, rev);
-    m = 4;
-  } else if (order % 2 != 0) {
+  if (order % 2 != 0) {
     if constexpr (traits::pow2_gather_pairs_c) {
       if (src_aligned) gather8_pairs<Fwd, true>(src, b, n, rev);
       else gather8_pairs<Fwd, false>(src, b, n, rev);
@@ -247,34 +344,12 @@ void small(const float* src, float* dst, int32_t count, const float* tw, const i
     t += 24;
     m = 16;
   } else {
-    if (src_aligned) gather4<Fwd, true>(src, b, n, rev);
-    else gather4<Fwd, false>(src, b, n, rev);
+    if (src_aligned) gather4<Fwd, true>(src, b, n, rev, 0, n / 2);
+    else gather4<Fwd, false>(src, b, n, rev, 0, n / 2);
     m = 4;
   }
 
-  if constexpr (traits::pow2_radix2_last_c) {
-    // Levels 16 .. n/2, block by block up to level 1024 above the block size;
-    // then the radix-4 level n (even orders) or the radix-2 level n (odd).
-    constexpr ptrdiff_t block = traits::pow2_block_c;
-    if (n > block) {
-      const float* tb = t;
-      for (ptrdiff_t base = 0; base < n; base += block) {
-        tb = t;
-        for (ptrdiff_t mm = 4; 4 * mm <= block; mm *= 4) {
-          r4_level<Fwd>(b + 2 * base, block, mm, tb);
-          tb += 6 * mm;
-        }
-      }
-      t = tb;
-      m = 1024;
-    }
-    for (; 4 * m <= n / 2; m *= 4) {
-      r4_level<Fwd>(b, n, m, t);
-      t += 6 * m;
-    }
-    if (order % 2 == 0) r4_last<Fwd>(b, dst, n, t, 1);
-    else r2_last<Fwd>(b, dst, n, t, 1);
-  } else if constexpr (!traits::pow2_interleave_pass_c) {
+  if constexpr (!traits::pow2_interleave_pass_c) {
     for (; 4 * m < n; m *= 4) {
       r4_level<Fwd>(b, n, m, t);
       t += 6 * m;

@@ -37,7 +37,10 @@ using v4 = __m128;
 // (yr, yi) = x times w (forward) or times conj(w) (inverse), on split vectors.
 template <bool Fwd>
 inline void cmul(v4 xr, v4 xi, v4 wr, v4 wi, v4& yr, v4& yi) {
-  hold(xr, xi, wr, wi);  // each is read twice: loaded once
+  // The data, each read twice, are loaded once; the twiddles stay free to be
+  // read twice from memory as the products' operands, which saves the copies
+  // that two-operand code needs to keep all four in registers.
+  hold(xr, xi);
   const cx4f y = twiddle<Fwd>(cx4f{xr, xi}, wr, wi);
   yr = y.re;
   yi = y.im;

@@ -67,7 +67,9 @@
 // first pass loads each element together with its neighbour and forms two
 // quads at once (else every value is loaded by itself). Even orders from
 // pow2_gather16_from_c (31: never) start the in-cache kernel with the
-// radix-16 first pass. pow2_direct8_c, the in-cache kernel of 8 points and,
+// radix-16 first pass; in the builds with pow2_radix2_last_c, every order
+// from it does, in the form with neighbours, which folds in the level-16
+// butterflies. pow2_direct8_c, the in-cache kernel of 8 points and,
 // with pow2_direct16_inv_c, the inverse of 16 points run straight from the
 // source into the destination. pow2_line_order_from_c, from this order on the
 // radix-4 first pass takes its steps in line order (as pow2_line_order_from_z

@@ -36,7 +36,7 @@ struct build_traits {
   static constexpr int pow2_bitrev_walk = 32768;
   static constexpr bool pow2_interleave_pass_c = false;
   static constexpr bool pow2_gather_pairs_c = true;
-  static constexpr int pow2_gather16_from_c = 31;
+  static constexpr int pow2_gather16_from_c = 5;
   static constexpr bool pow2_direct8_c = true;
   static constexpr bool pow2_direct16_inv_c = false;
   static constexpr int pow2_line_order_from_c = 13;

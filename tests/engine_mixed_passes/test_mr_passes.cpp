@@ -311,31 +311,28 @@ void check_fused_first(int32_t F) {
     fused_fn fn[2];
   };
   build_fused builds[3];
+  // The three SIMD builds' fused fronts of radix R in precision p.
+#define BVR_FUSED_BUILDS(R, p)                                                                          \
+  builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first##R##_twiddled_fwd_##p##_sse2,                        \
+                           &bvr::sse2::fft_mr_first##R##_twiddled_inv_##p##_sse2}};                       \
+  builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first##R##_twiddled_fwd_##p##_sse3,                        \
+                           &bvr::sse3::fft_mr_first##R##_twiddled_inv_##p##_sse3}};                       \
+  builds[2] = {4, "ssse3", {&bvr::ssse3::fft_mr_first##R##_twiddled_fwd_##p##_ssse3,                     \
+                            &bvr::ssse3::fft_mr_first##R##_twiddled_inv_##p##_ssse3}};
   if constexpr (sizeof(T) == 4) {
     if (F == 4) {
-      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_c_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_c_sse2}};
-      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_c_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_c_sse3}};
-      builds[2] = {4, "ssse3",
-                   {&bvr::ssse3::fft_mr_first4_twiddled_fwd_c_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_c_ssse3}};
+      BVR_FUSED_BUILDS(4, c)
     } else {
-      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first2_twiddled_fwd_c_sse2, &bvr::sse2::fft_mr_first2_twiddled_inv_c_sse2}};
-      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first2_twiddled_fwd_c_sse3, &bvr::sse3::fft_mr_first2_twiddled_inv_c_sse3}};
-      builds[2] = {4, "ssse3",
-                   {&bvr::ssse3::fft_mr_first2_twiddled_fwd_c_ssse3, &bvr::ssse3::fft_mr_first2_twiddled_inv_c_ssse3}};
+      BVR_FUSED_BUILDS(2, c)
     }
   } else {
     if (F == 4) {
-      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first4_twiddled_fwd_z_sse2, &bvr::sse2::fft_mr_first4_twiddled_inv_z_sse2}};
-      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first4_twiddled_fwd_z_sse3, &bvr::sse3::fft_mr_first4_twiddled_inv_z_sse3}};
-      builds[2] = {4, "ssse3",
-                   {&bvr::ssse3::fft_mr_first4_twiddled_fwd_z_ssse3, &bvr::ssse3::fft_mr_first4_twiddled_inv_z_ssse3}};
+      BVR_FUSED_BUILDS(4, z)
     } else {
-      builds[0] = {2, "sse2", {&bvr::sse2::fft_mr_first2_twiddled_fwd_z_sse2, &bvr::sse2::fft_mr_first2_twiddled_inv_z_sse2}};
-      builds[1] = {3, "sse3", {&bvr::sse3::fft_mr_first2_twiddled_fwd_z_sse3, &bvr::sse3::fft_mr_first2_twiddled_inv_z_sse3}};
-      builds[2] = {4, "ssse3",
-                   {&bvr::ssse3::fft_mr_first2_twiddled_fwd_z_ssse3, &bvr::ssse3::fft_mr_first2_twiddled_inv_z_ssse3}};
+      BVR_FUSED_BUILDS(2, z)
     }
   }
+#undef BVR_FUSED_BUILDS
   const auto& ps = passes<T>(2);
   const lay l = first_layout<T>(2, F);
   struct fused_case {

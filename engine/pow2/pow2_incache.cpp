@@ -274,27 +274,25 @@ void small_radix2_last(const float* src, float* dst, ptrdiff_t n, const float* t
   const float* const t0 = fold16 ? tw + 24 : tw;
   ptrdiff_t m = m0;
   const float* t = t0;
+  // The levels whose groups fit the block at position `at`; m and t end past
+  // them.
+  const auto block_levels = [&](ptrdiff_t at) {
+    t = t0;
+    for (m = m0; 4 * m <= block; m *= 4) {
+      r4_level<Fwd>(b + 2 * at, block, m, t);
+      t += 6 * m;
+    }
+  };
   if (n > block && order >= traits::pow2_line_order_from_c) {
     // A source beyond the first-level cache: the first pass over all of it in
     // line order, then the levels of each block.
     first_pass(0, n / 2);
-    for (ptrdiff_t base = 0; base < n; base += block) {
-      t = t0;
-      for (m = m0; 4 * m <= block; m *= 4) {
-        r4_level<Fwd>(b + 2 * base, block, m, t);
-        t += 6 * m;
-      }
-    }
+    for (ptrdiff_t base = 0; base < n; base += block) block_levels(base);
   } else if (n > block) {
     for (ptrdiff_t base = 0; base < n / 2; base += block) {
       first_pass(base, base + block);
-      for (ptrdiff_t at = base; at < n; at += n / 2) {  // the blocks at base and n/2 + base
-        t = t0;
-        for (m = m0; 4 * m <= block; m *= 4) {
-          r4_level<Fwd>(b + 2 * at, block, m, t);
-          t += 6 * m;
-        }
-      }
+      block_levels(base);  // the blocks at base and n/2 + base
+      block_levels(n / 2 + base);
     }
   } else {
     first_pass(0, n / 2);

@@ -814,7 +814,10 @@ void run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
   const int32_t n0 = m.n[0];
   const int32_t n1 = m.n.size() > 1 ? m.n[1] : 1;
   const std::size_t reals = static_cast<std::size_t>(n0) * n1 * m.count;
-  const std::size_t packed = static_cast<std::size_t>(n0 + 2) * n1 * m.count;
+  // CCS output: rows of n0 + 2 reals; a two-dimensional result spans n1 + 2
+  // such rows (its real columns 0 and n0/2 hold n1 + 2 reals each).
+  const int32_t out_rows = m.n.size() > 1 ? n1 + 2 : n1;
+  const std::size_t packed = static_cast<std::size_t>(n0 + 2) * out_rows * m.count;
   buffer<Real> input(reals), work(reals), output(packed);
   std::uniform_real_distribution<double> dist(-1.0, 1.0);
   for (std::size_t i = 0; i < reals; ++i) input.data()[i] = static_cast<Real>(dist(rng));
@@ -834,7 +837,7 @@ void run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
   set(DFTI_PACKED_FORMAT, DFTI_CCS_FORMAT);
   set(DFTI_NUMBER_OF_TRANSFORMS, m.count);
   set(DFTI_INPUT_DISTANCE, n0 * n1);
-  set(DFTI_OUTPUT_DISTANCE, (n0 + 2) * n1);
+  set(DFTI_OUTPUT_DISTANCE, (n0 + 2) * out_rows);
   if (dims == 2) {
     set_vec(DFTI_INPUT_STRIDES, {0, 1, n0});
     set_vec(DFTI_OUTPUT_STRIDES, {0, 1, n0 + 2});

@@ -1,11 +1,13 @@
 // Descriptor compute callbacks of the complex engine road, per build (see
-// fft_callbacks.h): the engine entry on the record's spec, the record's scale
-// of the direction, the DFTI status.
+// fft_callbacks.h): the engine entry on the record's spec (the short double
+// powers of two straight to their kernel), the record's scale of the
+// direction, the DFTI status.
 #include "engine/fft_callbacks.h"
 
 #include <cstdint>
 
 #include "engine/fft_dft_compute.h"
+#include "engine/fft_dft_ops.h"
 #include "engine/fft_scale.h"
 #include "services/bvr_build.h"
 // The status map belongs to the build being compiled: after bvr_build.h.
@@ -52,11 +54,26 @@ struct prec<double> {
   }
 };
 
+// The short double-precision powers of two straight to their whole-vector
+// kernel, as the engine entry would take them after its checks: true when
+// the spec is one of them and the transform is done (unscaled by the record),
+// false otherwise, nothing done. Those transforms are short enough that the
+// entry's checks and work-area set-up are a visible part of their time.
+template <class Real, bool Fwd, bool Second>
+bool short_pow2(const typename prec<Real>::spec_type* spec, const Real* src, Real* dst) {
+  constexpr int32_t tag = Second ? fft_dft_ops<Real>::second_tag : fft_dft_ops<Real>::first_tag;
+  return spec != nullptr && spec->tag == tag && src != nullptr && dst != nullptr && spec->pow2_flag != 0 &&
+         pow2::direct_spec<Real, Fwd>(spec->pow2_spec, src, dst);
+}
+
 template <class Real, bool Fwd, bool Second>
 int32_t run(void* input, void* output, dft_descriptor_rec* record, void* work) {
   Real* out = static_cast<Real*>(output);
-  const int32_t status =
-      prec<Real>::template entry<Fwd, Second>(static_cast<const Real*>(input), out, prec<Real>::spec(record, Second), work);
+  const Real* in = static_cast<const Real*>(input);
+  const auto* spec = prec<Real>::spec(record, Second);
+  const int32_t status = short_pow2<Real, Fwd, Second>(spec, in, out)
+                             ? fft_sts_ok
+                             : prec<Real>::template entry<Fwd, Second>(in, out, spec, work);
   // Scale in the scale's own precision. A scale of 1 and a scale that is not
   // a number (unordered: neither below nor above 1) leave the output as the
   // engine wrote it. The scale applies whatever the engine status; a null

@@ -142,6 +142,20 @@ alignas(16) inline constexpr std::array<double, 4 * (R1 - 1) * (R2 - 1)> twiddle
 #endif
 }
 
+// Row k >= 1 of the second pass of transform() below: the row of the local
+// area times its twiddles W_n^(b k) as it is loaded, the R2-point transform,
+// X[k + R1 k2] stored.
+template <bool Fwd, int R1, int R2, bool AlignedDst>
+[[gnu::always_inline]] inline void twiddled_row(const double* mid, double* dst, ptrdiff_t k) {
+  const double* row = mid + 2 * R2 * k;
+  const double* w = twiddles<Fwd, R1, R2>.data() + 4 * (R2 - 1) * (k - 1);  // the records of b = 1 .. R2 - 1
+  cx1d y[R2];
+  y[0] = {_mm_load_pd(row)};
+  unroll<R2 - 1>([&](auto c) { y[c + 1] = load_twiddled(row + 2 * (c + 1), w + 4 * c); });
+  dft<Fwd, R2>(y);
+  unroll<R2>([&](auto k2) { store<AlignedDst>(dst + 2 * (k + R1 * k2), y[k2].v); });
+}
+
 // The n = R1 R2 point transform of src into dst (src may be dst; any
 // alignment of the element, AlignedSrc / AlignedDst when 16-byte aligned).
 // With j = R2 a + b and k = k1 + R1 k2,
@@ -157,8 +171,9 @@ void transform(const double* src, double* dst) {
   constexpr ptrdiff_t n = R1 * R2;
   alignas(16) double mid[2 * n];  // row k1: the values of b = 0 .. R2 - 1
   // The first pass runs unrolled: its columns need no loop counter or
-  // pointer steps, and the addresses are constant offsets. The second stays a
-  // loop, so that its duplicated loads read the area back from memory.
+  // pointer steps, and the addresses are constant offsets. Row 0 of the
+  // second, the one without twiddles, runs next, so that the other rows all
+  // take one path, with no test of the row in its body.
 #pragma GCC unroll 16
   for (ptrdiff_t b = 0; b < R2; ++b) {
     cx1d x[R1];
@@ -166,19 +181,20 @@ void transform(const double* src, double* dst) {
     dft<Fwd, R1>(x);
     unroll<R1>([&](auto k) { _mm_store_pd(mid + 2 * (R2 * k + b), x[k].v); });
   }
-  const double* t = twiddles<Fwd, R1, R2>.data();
-  for (ptrdiff_t k = 0; k < R1; ++k) {
+  {
     cx1d y[R2];
-    const double* row = mid + 2 * R2 * k;
-    unroll<R2>([&](auto b) {
-      if (b == 0 || k == 0) {
-        y[b] = {_mm_load_pd(row + 2 * b)};
-      } else {
-        y[b] = load_twiddled(row + 2 * b, t + 4 * (R2 - 1) * (k - 1) + 4 * (b - 1));
-      }
-    });
+    unroll<R2>([&](auto b) { y[b] = {_mm_load_pd(mid + 2 * b)}; });
     dft<Fwd, R2>(y);
-    unroll<R2>([&](auto k2) { store<AlignedDst>(dst + 2 * (k + R1 * k2), y[k2].v); });
+    unroll<R2>([&](auto k2) { store<AlignedDst>(dst + 2 * R1 * k2, y[k2].v); });
+  }
+  if constexpr (R1 <= 4) {
+    for (ptrdiff_t k = 1; k < R1; ++k) twiddled_row<Fwd, R1, R2, AlignedDst>(mid, dst, k);
+  } else {
+    // From eight rows on the loop stays rolled, so that its duplicated loads
+    // read the area back from memory (unrolled, the compiler forwards the
+    // stored values and swaps their parts with shuffles, more instructions).
+#pragma GCC unroll 1
+    for (ptrdiff_t k = 1; k < R1; ++k) twiddled_row<Fwd, R1, R2, AlignedDst>(mid, dst, k);
   }
 }
 

@@ -349,6 +349,21 @@ void BVR_SFX(fft_mixed_inv_z)(const fft_dft_spec_d* spec, const double* src, dou
 #if BVR_HAS_SSE2
 void BVR_SFX(fft_mixed_fwd_split_z)(const fft_dft_spec_d* spec, const double* src, double* dst, void* work,
                                     int32_t shift) {
+  using P = passes<double, true>;
+  const fft_factor_rec& r0 = spec->stages[0];
+  const int32_t N = r0.radix * r0.remaining;
+  if (spec->stage_last == 1 && N <= fft_mixed_group_limit<double>) {
+    // One stage between the first pass and the last, all of it breadth
+    // first: the fused first pass over every block into the work area, then
+    // the last pass with the split step. These are walk::run's two calls for
+    // such a plan; called directly they save its dispatch, which at these
+    // lengths (m = 18 .. 50) costs about a tenth of the transform.
+    const fft_factor_rec& r1 = spec->stages[1];
+    auto* pbuf = static_cast<double*>(work);
+    P::first_pfa(src, r1.span, pbuf, 2, r1.radix, r1.block_count, spec->digit_perm, N / 2, 0);
+    P::last_pfa_split(pbuf, dst, r0.radix, r0.remaining, static_cast<const double*>(r0.stage_twiddles), shift);
+    return;
+  }
   walk<double, true>::run(spec, src, dst, work, shift);
 }
 #endif

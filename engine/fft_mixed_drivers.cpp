@@ -335,6 +335,25 @@ void drive(const fft_dft_spec_t<Real>* spec, const Real* src, Real* dst, void* w
 }  // namespace
 
 void BVR_SFX(fft_mixed_fwd_c)(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+#if BVR_HAS_SSE2
+  {
+    // Out of place, one stage of radix 3 or 5 between the first pass of
+    // radix 2 and a last pass of radix 3 or 5, breadth first (m = 2 mod 4,
+    // 18 .. 50 points): the fused first pass into dst and the last pass in
+    // place there, walk::run's two calls for such a plan, called directly;
+    // its dispatch costs a few percent of a transform this short.
+    const fft_factor_rec& r0 = spec->stages[0];
+    const fft_factor_rec& r1 = spec->stages[1];
+    if (src != dst && spec->stage_last == 1 && spec->stages[2].radix == 2 && (r1.radix == 3 || r1.radix == 5) &&
+        (r0.radix == 3 || r0.radix == 5) && r0.radix * r0.remaining <= fft_mixed_group_limit<float>) {
+      using P = passes<float, true>;
+      P::first2_twiddled(src, r1.span, dst, r1.radix, r1.block_count, spec->digit_perm,
+                         static_cast<const float*>(r1.stage_twiddles), 0);
+      P::twiddled(r0.radix, dst, dst, r0.remaining, 1, static_cast<const float*>(r0.stage_twiddles));
+      return;
+    }
+  }
+#endif
   drive<float, true>(spec, src, dst, work);
 }
 void BVR_SFX(fft_mixed_inv_c)(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {

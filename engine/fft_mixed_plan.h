@@ -32,6 +32,10 @@
 //    pairs from column 1) and pair-split (double) layouts of the SIMD passes,
 //    otherwise column by column; scrambled plans in the column form of their
 //    digit-reversed columns;
+//  - the half-length plan of an even real length in the prime-factor form
+//    with F = 2 (fft_mixed_pfa_split, double precision) also keeps the real
+//    split entries of its last pass behind stage 0's positions, copied bit
+//    for bit from the spec's split_fwd table, which the create builds first;
 //  - work_bytes = (m + f) complex values + 64 for ordered plans, f being the
 //    largest generic radix, raised to 4p (single) / 2p (double) for a generic
 //    stage in a split layout; scrambled plans f complex values + 64, or 0.

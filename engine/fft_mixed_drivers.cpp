@@ -60,7 +60,15 @@ static_assert(!traits::mixed_vector_layouts && !traits::mixed_factor_swap);
   }                                                                                                            \
   static void last_pfa(const double* src, double* dst, int32_t radix, int32_t R, const double* tw) {          \
     BVR_MR_P(fft_mr_last_pfa_##dir##_z)(src, dst, radix, R, tw);                                               \
+  }                                                                                                            \
+  BVR_MR_PFA_SPLIT_##dir
+// The forward last pass with the real split step (fft_mixed_pfa_split).
+#define BVR_MR_PFA_SPLIT_fwd                                                                                   \
+  static void last_pfa_split(const double* src, double* dst, int32_t radix, int32_t R, const double* tw,      \
+                             int32_t shift) {                                                                \
+    BVR_MR_P(fft_mr_last_pfa_split_fwd_z)(src, dst, radix, R, tw, shift);                                      \
   }
+#define BVR_MR_PFA_SPLIT_inv
 #define BVR_MR_PFA_c(dir)
 #define BVR_MR_LAST(Real, dir, p)                                                                              \
   static void last(const Real* src, Real* dst, int32_t radix, int32_t R, const fft_direct_table* table,        \
@@ -142,6 +150,8 @@ BVR_MR_PASSES(double, false, inv, z)
 #undef BVR_MR_FIRST2
 #undef BVR_MR_PFA_z
 #undef BVR_MR_PFA_c
+#undef BVR_MR_PFA_SPLIT_fwd
+#undef BVR_MR_PFA_SPLIT_inv
 #undef BVR_MR_LAST
 #undef BVR_MR_FIRST_EVEN
 #undef BVR_MR_FIRST24
@@ -232,11 +242,20 @@ struct walk {
 
   // Stage 0, the last pass, from in into dst. In a split working layout (the
   // SIMD builds when 4 | N single, 2 | N double) it writes interleaved output,
-  // where a separate sweep used to put the pairs back after the pass.
-  static void last_stage(const spec_t* spec, const Real* in, Real* dst, Real* scratch) {
+  // where a separate sweep used to put the pairs back after the pass. With
+  // split >= 0 (fft_mixed_pfa_split plans, forward) it also runs the real
+  // forward split step, the results shifted by `split` elements.
+  static void last_stage(const spec_t* spec, const Real* in, Real* dst, Real* scratch, int32_t split) {
     if constexpr (traits::mixed_vector_layouts) {
       const fft_factor_rec& rec = spec->stages[0];
       if constexpr (sizeof(Real) == 8) {
+        if constexpr (Fwd) {
+          if (split >= 0) {
+            P::last_pfa_split(in, dst, rec.radix, rec.remaining, static_cast<const Real*>(rec.stage_twiddles),
+                              split);
+            return;
+          }
+        }
         if (fft_mixed_pfa(spec) != 0) {
           P::last_pfa(in, dst, rec.radix, rec.remaining, static_cast<const Real*>(rec.stage_twiddles));
           return;
@@ -271,7 +290,7 @@ struct walk {
     for (int32_t i = K - 1; i >= d; --i) stage(spec, i, pb, pb, spec->stages[i].block_count, scratch);
   }
 
-  static void run(const spec_t* spec, const Real* src, Real* dst, void* work) {
+  static void run(const spec_t* spec, const Real* src, Real* dst, void* work, int32_t split = -1) {
     const fft_factor_rec& r0 = spec->stages[0];
     const int32_t K = spec->stage_last;
     const int32_t N = r0.radix * r0.remaining;
@@ -304,7 +323,7 @@ struct walk {
       front(spec, src, pbuf, spec->stages[K].block_count, scratch, 0);
       for (int32_t i = K - 1; i > 0; --i) stage(spec, i, pbuf, pbuf, spec->stages[i].block_count, scratch);
     }
-    last_stage(spec, pbuf, dst, scratch);
+    last_stage(spec, pbuf, dst, scratch, split);
   }
 };
 
@@ -316,6 +335,25 @@ void drive(const fft_dft_spec_t<Real>* spec, const Real* src, Real* dst, void* w
 }  // namespace
 
 void BVR_SFX(fft_mixed_fwd_c)(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
+#if BVR_HAS_SSE2
+  {
+    // Out of place, one stage of radix 3 or 5 between the first pass of
+    // radix 2 and a last pass of radix 3 or 5, breadth first (m = 2 mod 4,
+    // 18 .. 50 points): the fused first pass into dst and the last pass in
+    // place there, walk::run's two calls for such a plan, called directly;
+    // its dispatch costs a few percent of a transform this short.
+    const fft_factor_rec& r0 = spec->stages[0];
+    const fft_factor_rec& r1 = spec->stages[1];
+    if (src != dst && spec->stage_last == 1 && spec->stages[2].radix == 2 && (r1.radix == 3 || r1.radix == 5) &&
+        (r0.radix == 3 || r0.radix == 5) && r0.radix * r0.remaining <= fft_mixed_group_limit<float>) {
+      using P = passes<float, true>;
+      P::first2_twiddled(src, r1.span, dst, r1.radix, r1.block_count, spec->digit_perm,
+                         static_cast<const float*>(r1.stage_twiddles), 0);
+      P::twiddled(r0.radix, dst, dst, r0.remaining, 1, static_cast<const float*>(r0.stage_twiddles));
+      return;
+    }
+  }
+#endif
   drive<float, true>(spec, src, dst, work);
 }
 void BVR_SFX(fft_mixed_inv_c)(const fft_dft_spec_s* spec, const float* src, float* dst, void* work) {
@@ -327,5 +365,26 @@ void BVR_SFX(fft_mixed_fwd_z)(const fft_dft_spec_d* spec, const double* src, dou
 void BVR_SFX(fft_mixed_inv_z)(const fft_dft_spec_d* spec, const double* src, double* dst, void* work) {
   drive<double, false>(spec, src, dst, work);
 }
+#if BVR_HAS_SSE2
+void BVR_SFX(fft_mixed_fwd_split_z)(const fft_dft_spec_d* spec, const double* src, double* dst, void* work,
+                                    int32_t shift) {
+  using P = passes<double, true>;
+  const fft_factor_rec& r0 = spec->stages[0];
+  const int32_t N = r0.radix * r0.remaining;
+  if (spec->stage_last == 1 && N <= fft_mixed_group_limit<double>) {
+    // One stage between the first pass and the last, all of it breadth
+    // first: the fused first pass over every block into the work area, then
+    // the last pass with the split step. These are walk::run's two calls for
+    // such a plan; called directly they save its dispatch, which at these
+    // lengths (m = 18 .. 50) costs about a tenth of the transform.
+    const fft_factor_rec& r1 = spec->stages[1];
+    auto* pbuf = static_cast<double*>(work);
+    P::first_pfa(src, r1.span, pbuf, 2, r1.radix, r1.block_count, spec->digit_perm, N / 2, 0);
+    P::last_pfa_split(pbuf, dst, r0.radix, r0.remaining, static_cast<const double*>(r0.stage_twiddles), shift);
+    return;
+  }
+  walk<double, true>::run(spec, src, dst, work, shift);
+}
+#endif
 
 BVR_END

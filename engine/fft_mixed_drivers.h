@@ -32,3 +32,11 @@ BVR_DECLARE_BUILDS(void, fft_mixed_fwd_z,
                    (const bvr::fft_dft_spec_d* spec, const double* src, double* dst, void* work))
 BVR_DECLARE_BUILDS(void, fft_mixed_inv_z,
                    (const bvr::fft_dft_spec_d* spec, const double* src, double* dst, void* work))
+// The forward transform of the half-length plan of an even real length that
+// fft_mixed_pfa_split accepts (SIMD builds), its last pass running the forward
+// split step too: dst receives the half spectrum of the 2N reals in src, in
+// PERM order (shift 0) or PACK order (shift 1), the values of fft_mixed_fwd_z
+// followed by fft_real_fwd_post_d or fft_real_fwd_post_pack_d, bit for bit.
+BVR_DECLARE_SIMD_BUILDS(void, fft_mixed_fwd_split_z,
+                        (const bvr::fft_dft_spec_d* spec, const double* src, double* dst, void* work,
+                         int32_t shift))

@@ -146,6 +146,39 @@ inline void fill_pfa_positions(int32_t* out, int32_t r, int32_t q, int32_t F) {
     }
 }
 
+// The split entries of the fused last pass of an even real length's
+// prime-factor plan with F = 2 (fft_mixed_pfa_split): radix r, q columns,
+// m = r * q = 2 mf; the steps in the order of last_pfa_split (mr_simd_passes.h):
+// group 0's outputs k = 1 .. (r-1)/2 with r - k, then for each group g = 1 ..
+// of the pairs (g, q/2 - g) the outputs k = 0 .. r-1 of group q/2 - g. A step
+// takes the entries of s, the lower index of its first pair, and mf - s. The
+// split table is read in the build's layout (entry i - split_start, paired
+// for the double tables of the SIMD builds).
+[[maybe_unused]] inline void fill_pfa_split(double* out, int32_t r, int32_t q, const double* split) {
+  static_assert(!traits::mixed_vector_layouts || traits::split_double_paired,
+                "the SIMD builds keep the paired double split tables");
+  const int64_t m = int64_t{r} * q, mf = m / 2, groups = q / 2;
+  auto entry = [&](int64_t s, int64_t part) {
+    const int64_t i = s - traits::split_start;
+    return split[2 * (i & ~int64_t{1}) + 2 * part + (i & 1)];
+  };
+  auto put = [&](int64_t s) {
+    out[0] = entry(s, 0);
+    out[1] = entry(mf - s, 0);
+    out[2] = entry(s, 1);
+    out[3] = entry(mf - s, 1);
+    out += 4;
+  };
+  for (int64_t k = 1; 2 * k < r; ++k) put(k * q);
+  for (int64_t g = 1; 2 * g < groups; ++g)
+    for (int64_t k = 0; k < r; ++k) {
+      // Output k of group q/2 - g meets output r - 1 - k of group g; the
+      // lower index is group g's up to the middle output.
+      if (2 * k >= r - 1) put(2 * g + (r - 1 - k) * q);
+      else put(2 * (groups - g) + k * q);
+    }
+}
+
 template <class Real>
 bool store_work(fft_dft_spec_t<Real>* spec, int64_t bytes) {
   if (bytes > std::numeric_limits<int32_t>::max()) return false;
@@ -227,9 +260,14 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
     // The last pass of a prime-factor plan (stage 0 after a first pass, see
     // fft_mixed_pfa) reads its output positions behind its twiddles.
     const bool positions = pfa != 0 && i == 0;
+    // An even real length's plan with F = 2 keeps the split entries of its
+    // fused last pass behind the positions (fft_mixed_pfa_split).
+    const bool split_steps = positions && pfa == 2 && spec->split_fwd != nullptr;
     const int64_t twiddle_bytes = int64_t{r} * q * cbytes;
-    void* block =
-        fft_engine_alloc(twiddle_bytes + (positions ? int64_t{r} * q * int64_t{sizeof(int32_t)} : 0));
+    const int64_t block_bytes =
+        split_steps ? (fft_mixed_pfa_split_offset(int64_t{r} * q) + 4 * ((int64_t{r} * q / 2 - 1) / 2)) * 8
+                    : twiddle_bytes + (positions ? int64_t{r} * q * int64_t{sizeof(int32_t)} : 0);
+    void* block = fft_engine_alloc(block_bytes);
     if (block == nullptr) return fft_sts_no_memory;
     rec.stage_twiddles = block;
     if (ordered) {
@@ -239,6 +277,11 @@ int32_t build(fft_dft_spec_t<Real>* spec, int32_t m, const fft_root_table* root,
     }
     if (positions)
       fill_pfa_positions(reinterpret_cast<int32_t*>(static_cast<char*>(block) + twiddle_bytes), r, q, pfa);
+    if constexpr (sizeof(Real) == 8) {
+      if (split_steps)
+        fill_pfa_split(static_cast<double*>(block) + fft_mixed_pfa_split_offset(int64_t{r} * q), r, q,
+                       static_cast<const double*>(spec->split_fwd));
+    }
     if (i == K) break;
     e = int64_t{r} * q <= group_limit ? e * r : 1;
   }

@@ -32,6 +32,10 @@
 //    pairs from column 1) and pair-split (double) layouts of the SIMD passes,
 //    otherwise column by column; scrambled plans in the column form of their
 //    digit-reversed columns;
+//  - the half-length plan of an even real length in the prime-factor form
+//    with F = 2 (fft_mixed_pfa_split, double precision) also keeps the real
+//    split entries of its last pass behind stage 0's positions, copied bit
+//    for bit from the spec's split_fwd table, which the create builds first;
 //  - work_bytes = (m + f) complex values + 64 for ordered plans, f being the
 //    largest generic radix, raised to 4p (single) / 2p (double) for a generic
 //    stage in a split layout; scrambled plans f complex values + 64, or 0.
@@ -77,6 +81,25 @@ inline int32_t fft_mixed_pfa(const fft_dft_spec_t<Real>* spec) {
   for (int32_t i = 0; i <= K; ++i)
     if (spec->stages[i].radix != 3 && spec->stages[i].radix != 5) return 0;
   return F;
+}
+
+// Whether the forward last pass of a double-precision plan also runs the
+// forward split step of the real transform (last_pfa_split_fwd of
+// mr_passes.h): the half-length plan of an even real length (its split table
+// built) in the prime-factor form with F = 2. Stage 0's block then carries,
+// behind its positions (from the 16-byte boundary at
+// fft_mixed_pfa_split_offset doubles), the split table's entries in the
+// order that pass takes them: per step of two pairs (s, mf - s), s < mf,
+// A(s), A(mf - s), B(s), B(mf - s), copied bit for bit; (mf - 1) / 2 steps.
+template <class Real>
+inline bool fft_mixed_pfa_split(const fft_dft_spec_t<Real>* spec) {
+  return spec->split_fwd != nullptr && fft_mixed_pfa(spec) == 2;
+}
+// Offset in doubles of those entries from the start of the block of a stage
+// of `points` = radix * remaining values: the twiddles, then the positions
+// (points int32_t), rounded up to 16 bytes.
+inline constexpr int64_t fft_mixed_pfa_split_offset(int64_t points) {
+  return 2 * points + (points * 4 + 15) / 16 * 2;
 }
 
 template <class Real>

@@ -10,6 +10,7 @@
 #include "engine/fft_alloc.h"
 #include "engine/fft_dft_ops.h"
 #include "engine/fft_dft_spec.h"
+#include "engine/fft_mixed_plan.h"
 #include "real/fft_real_bluestein.h"
 #include "real/fft_real_codelets.h"
 #include "real/fft_real_direct.h"
@@ -115,6 +116,26 @@ void to_perm(const Real* s, Real* d, ptrdiff_t n) {
 
 // ---- Transform in PERM order ----
 
+// Whether the mixed-radix plan of an even length's half transform runs the
+// forward split step in its last pass (fft_mixed_pfa_split: double precision,
+// SIMD builds), and that transform with its split step, the results in PERM
+// or (Pack) PACK order.
+template <class Real>
+bool split_in_last_pass(const fft_dft_spec_t<Real>* spec) {
+  if constexpr (sizeof(Real) == 8 && traits::mixed_vector_layouts) {
+    return spec->mixed_flag != 0 && fft_mixed_pfa_split(spec);
+  } else {
+    (void)spec;
+    return false;
+  }
+}
+template <bool Pack, class Real>
+void mixed_with_split([[maybe_unused]] const fft_dft_spec_t<Real>* spec, [[maybe_unused]] const Real* src,
+                      [[maybe_unused]] Real* dst, [[maybe_unused]] void* w) {
+  if constexpr (sizeof(Real) == 8 && traits::mixed_vector_layouts)
+    BVR_SFX(fft_mixed_fwd_split_z)(spec, src, dst, w, Pack ? 1 : 0);
+}
+
 // The forward transform of n >= 5 reals into PERM order in dst, or (Pack)
 // into PACK order, placed by the split step (odd n: PACK is PERM).
 template <class Real, bool Pack = false>
@@ -128,7 +149,10 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
   if (n % 2 == 0) {
     // The n reals as m complex values, their m-point transform, the split.
     const int32_t m = n / 2;
-    if (spec->mixed_flag != 0) {
+    const bool split_done = split_in_last_pass(spec);
+    if (split_done) {
+      mixed_with_split<Pack>(spec, src, dst, w);
+    } else if (spec->mixed_flag != 0) {
       ops::template mixed<true>(spec, src, dst, w);
     } else if (m > fft_dft_direct_limit) {
       const int32_t status = ops::bluestein(spec, src, dst, m, 1, w);
@@ -136,7 +160,7 @@ int32_t forward_perm(const Real* src, Real* dst, const fft_dft_spec_t<Real>* spe
     } else {
       ops::direct(src, dst, m, 1, spec->direct_table, w);
     }
-    rops::template fwd_post<Pack>(dst, m, spec->split_fwd);
+    if (!split_done) rops::template fwd_post<Pack>(dst, m, spec->split_fwd);
   } else if (spec->mixed_flag != 0) {
     rops::template mixed<true>(spec, src, dst, w);
   } else if (n > fft_dft_direct_limit_real_odd) {

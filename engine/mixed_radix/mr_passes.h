@@ -64,6 +64,11 @@
 //    last_pfa (src, dst, radix, R, tw): the last pass (radix 3 or 5, R
 //    columns) with its outputs put at the prime-factor positions the plan
 //    keeps behind the twiddles tw. mf = length / f.
+//    last_pfa_split_fwd (src, dst, radix, R, tw, shift): for f = 2 in the
+//    half-length plan of an even real length, the forward last pass and the
+//    forward split step after it (real/fft_real_split.h) in one sweep, the
+//    results in PERM order (shift 0) or PACK order (shift 1); the split
+//    entries in their order of use behind the positions (fft_mixed_plan.h).
 //
 //  The inverse passes conjugate the twiddles and exchange +i and -i; no pass
 //  scales. The scratch of the generic passes is 16-byte aligned and holds at
@@ -172,6 +177,8 @@
                                    const double* tw);                                                   \
   void fft_mr_last_pfa_inv_z_##sfx(const double* src, double* dst, int32_t radix, int32_t R,            \
                                    const double* tw);                                                   \
+  void fft_mr_last_pfa_split_fwd_z_##sfx(const double* src, double* dst, int32_t radix, int32_t R,      \
+                                         const double* tw, int32_t shift);                              \
   void fft_mr_interleave_c_##sfx(float* data, int32_t m);
 
 // The suffixed members of the SSE and generic builds: radix 3 and 5 first and

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/fft_mixed_plan.h"
 #include "engine/fft_tables.h"
 #include "engine/mixed_radix/mr_butterfly.h"
 #include "engine/simd/simd128.h"
@@ -486,6 +487,96 @@ void last_pfa(const double* src, double* dst, int32_t R_, const double* tw) {
   }
 }
 
+// The forward last pass of a prime-factor plan with F = 2 (m = 2 mf points,
+// mf odd, radix H = 3 or 5, R columns) and the forward split step of the
+// real transform of 2m points after it (fft_real_split.h), in one sweep, with
+// the results placed Shift elements below their PERM places (Shift 1: PACK).
+// Column j of pair (j, j + 1) puts output k at Z(P), P = j + kR, and column
+// j + 1 at Z(P + mf) (fill_pfa_positions). Z(m - P) is then output H - 1 - k
+// of pair R - j in the same lanes, and for j = 0 output H - k of the pair
+// itself. So the groups (g, R/2 - g) run one after the other (g's outputs
+// kept) and each output of the second meets its mirror in registers; group 0
+// runs alone. Of two mirrored outputs x, y (lane 0 of x the smaller index
+// s0 < mf), lane 0 holds the split pair (s0, m - s0) and lane 1 the pair
+// (mf - s0, mf + s0) the other way round; the pairs' table entries lie in
+// their order of use behind the positions (fill_pfa_split). The step does
+// the separate step's operations on the same operands (see step below), so
+// every number comes out bit for bit as from the two passes in turn (a NaN
+// may come out with another sign). Group 0's output 0 holds Z(0) and the
+// middle value Z(mf). The results go out as unaligned 16-byte stores.
+template <int H, bool Al>
+void last_pfa_split(const double* src, double* dst, int32_t R_, const double* tw, ptrdiff_t shift) {
+  using G = split_group<double>;
+  using C = cx2d;
+  using namespace simd;
+  constexpr int W = 2 * G::columns;
+  const ptrdiff_t R = R_, groups = R / 2, m = H * R;
+  const int32_t* pos = reinterpret_cast<const int32_t*>(tw + 2 * (H * R));
+  const double* entries = tw + fft_mixed_pfa_split_offset(H * R);
+  double* out = dst - shift;
+  auto butterfly = [&](ptrdiff_t g, auto put) {
+    const double* w = tw + W * (H - 1) * g;
+    auto leg = [&](int q) {
+      const C x = G::template load<Al>(src + 2 * (2 * g + q * R));
+      return q == 0 ? x : twiddle_leg<true, double>(x, w, q);
+    };
+    bf_legs<H, true, double, C>(leg, put);
+  };
+  // The mirrored outputs x (its output positions at px) and y (at py), the
+  // pairs' table entries (A lane 0, A lane 1, B lane 0, B lane 1) at t. The
+  // pair of lane 0 has a = x, b = y, the pair of lane 1 a = y, b = x; each
+  // result goes where its Z was, so x's places take (br + Dre, Dim - bi) in
+  // lane 0 and (ar - Dre, Dim - ai) in lane 1, which is y + (Dre, -Dre) and
+  // Dim - y.im; y's places the rest. The sums and differences are those of
+  // the separate step: ai + bi is x.im + y.im in either order, ar - br in
+  // lane 1 is -x.re + y.re, and x - (-v) and x + (-v) are x + v and x - v.
+  const __m128d neg_hi = sign_mask_d<false, true>();
+  auto step = [&](const C& x, const C& y, const int32_t* px, const int32_t* py, const double* t) {
+    const __m128d a = load<true>(t), b = load<true>(t + 2);
+    const __m128d s = add(x.im, y.im);
+#if BVR_HAS_SSE3
+    const __m128d d = _mm_addsub_pd(_mm_xor_pd(x.re, neg_hi), y.re);
+#else
+    const __m128d d = add(_mm_xor_pd(x.re, neg_hi), _mm_xor_pd(y.re, sign_mask_d<true, false>()));
+#endif
+    const __m128d dre = _mm_xor_pd(add(mul(a, s), mul(b, d)), neg_hi);
+    const __m128d dim = sub(mul(b, s), mul(a, d));
+    const __m128d xr = add(y.re, dre), xi = sub(dim, y.im), yr = sub(x.re, dre), yi = sub(dim, x.im);
+    store<false>(out + px[0], _mm_unpacklo_pd(xr, xi));
+    store<false>(out + px[1], _mm_unpackhi_pd(xr, xi));
+    store<false>(out + py[0], _mm_unpacklo_pd(yr, yi));
+    store<false>(out + py[1], _mm_unpackhi_pd(yr, yi));
+  };
+  const double* t = entries;
+  {
+    C y[H];
+    butterfly(0, [&](int k, const C& v) { y[k] = v; });
+    // R(0) = Zr(0) + Zi(0), R(m) = Zr(0) - Zi(0), X(mf) = conj Z(mf).
+    const double zr = _mm_cvtsd_f64(y[0].re), zi = _mm_cvtsd_f64(y[0].im);
+    const double mid_re = _mm_cvtsd_f64(_mm_unpackhi_pd(y[0].re, y[0].re));
+    const double mid_im = _mm_cvtsd_f64(_mm_unpackhi_pd(y[0].im, y[0].im));
+    dst[0] = zr + zi;
+    dst[shift != 0 ? 2 * m - 1 : 1] = zr - zi;
+    out[m] = mid_re;
+    out[m + 1] = -mid_im;
+    for (int k = 1; 2 * k < H; ++k, t += 4) step(y[k], y[H - k], pos + 2 * k, pos + 2 * (H - k), t);
+  }
+  for (ptrdiff_t g = 1; 2 * g < groups; ++g, t += 4 * H) {
+    const int32_t* pg = pos + 2 * H * g;
+    const int32_t* pm = pos + 2 * H * (groups - g);
+    C kept[H];
+    butterfly(g, [&](int k, const C& v) { kept[k] = v; });
+    butterfly(groups - g, [&](int k, const C& v) {
+      // The mirror of output k is group g's output H - 1 - k; the lower
+      // index lies in group g's up to the middle output, after it in this
+      // group's.
+      const int kg = H - 1 - k;
+      if (2 * k >= H - 1) step(kept[kg], v, pg + 2 * kg, pm + 2 * k, t + 4 * k);
+      else step(v, kept[kg], pm + 2 * k, pg + 2 * kg, t + 4 * k);
+    });
+  }
+}
+
 template <bool Fwd>
 void first_pfa_entry(const double* src, int32_t s, double* dst, int32_t f, int32_t radix, int32_t blocks,
                      const int32_t* perm, int32_t mf, int32_t origin) {
@@ -506,6 +597,15 @@ void last_pfa_entry(const double* src, double* dst, int32_t radix, int32_t R, co
     constexpr bool Al = decltype(al)::value;
     if (radix == 3) last_pfa<3, Fwd, Al>(src, dst, R, tw);
     else last_pfa<5, Fwd, Al>(src, dst, R, tw);
+  });
+}
+
+inline void last_pfa_split_entry(const double* src, double* dst, int32_t radix, int32_t R, const double* tw,
+                                 int32_t shift) {
+  with_alignment(aligned16(src), [&](auto al) {
+    constexpr bool Al = decltype(al)::value;
+    if (radix == 3) last_pfa_split<3, Al>(src, dst, R, tw, shift);
+    else last_pfa_split<5, Al>(src, dst, R, tw, shift);
   });
 }
 
@@ -828,6 +928,11 @@ BVR_END
                                           const double* tw) {                                                \
     last_pfa_entry<fwd>(src, dst, radix, R, tw);                                                             \
   }
+#define BVR_MR_SIMD_PFA_SPLIT                                                                                 \
+  void BVR_SFX(fft_mr_last_pfa_split_fwd_z)(const double* src, double* dst, int32_t radix, int32_t R,         \
+                                            const double* tw, int32_t shift) {                               \
+    last_pfa_split_entry(src, dst, radix, R, tw, shift);                                                     \
+  }
 #define BVR_MR_SIMD_FIRST2(dir, fwd)                                                                         \
   void BVR_SFX(fft_mr_first2_twiddled_##dir##_z)(const double* src, int32_t s, double* dst, int32_t radix,   \
                                                  int32_t blocks, const int32_t* perm, const double* tw,     \
@@ -848,6 +953,7 @@ BVR_END
   BVR_MR_SIMD_FIRST2(inv, false)                    \
   BVR_MR_SIMD_PFA(fwd, true)                        \
   BVR_MR_SIMD_PFA(inv, false)                       \
+  BVR_MR_SIMD_PFA_SPLIT                             \
   BVR_MR_SIMD_DIRECTION(fwd, true, c, float)        \
   BVR_MR_SIMD_DIRECTION(inv, false, c, float)       \
   BVR_MR_SIMD_DIRECTION(fwd, true, z, double)       \

@@ -25,8 +25,11 @@
 #include <vector>
 
 #include "descriptor/dft_descriptor.h"
+#include "engine/fft_mixed_drivers.h"
+#include "engine/fft_mixed_plan.h"
 #include "real/dft_real_drivers.h"
 #include "real/fft_real_kernels.h"
+#include "real/fft_real_split.h"
 #include "tests/engine_spec/spec_test_support.h"
 #include "tests/support/oracle.h"
 
@@ -253,6 +256,42 @@ void check_formats_move_perm_values() {
 TEST(RealKernels, PackAndCcsHoldThePermValuesBitForBit) {
   check_formats_move_perm_values<float>();
   check_formats_move_perm_values<double>();
+}
+
+// The even lengths whose half-length plan runs the forward split step in its
+// last pass (SIMD builds; the prime-factor form with a first pass of radix 2,
+// last passes of radix 3 and 5, breadth-first and, from 1500 on, depth-first):
+// the PERM and PACK results are those of the half transform followed by the
+// split step, bit for bit, in place and out of place.
+TEST(RealKernels, SplitStepInTheLastPassMatchesTheSeparateStep) {
+  using mixed_fn = void (*)(const bvr::fft_dft_spec_d*, const double*, double*, void*);
+  using post_fn = void (*)(double*, int32_t, const double*);
+  constexpr mixed_fn mixed[5] = BVR_BUILD_TABLE(fft_mixed_fwd_z);
+  constexpr post_fn post[2][5] = {BVR_BUILD_TABLE(fft_real_fwd_post_d), BVR_BUILD_TABLE(fft_real_fwd_post_pack_d)};
+  for (int b = 2; b <= top_build(); ++b) {
+    for (const int n : {36, 60, 100, 180, 300, 540, 1500, 2500}) {
+      owned_spec<double> spec(api<double>::kind(), b, n);
+      ASSERT_EQ(spec.status(), 0) << n;
+      ASSERT_TRUE(bvr::fft_mixed_pfa_split(spec.get())) << n;
+      const real_case& ref = reference(n);
+      const std::vector<double> x(ref.x.begin(), ref.x.end());
+      std::vector<unsigned char> work_block(static_cast<std::size_t>(spec->work_bytes) + 64);
+      void* work = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(work_block.data()) + 31) & ~uintptr_t{31});
+      for (const int fmt : {perm, pack}) {
+        std::vector<double> want(x.size());
+        mixed[b](spec.get(), x.data(), want.data(), work);
+        post[fmt][b](want.data(), n / 2, static_cast<const double*>(spec->split_fwd));
+        for (const bool in_place : {false, true}) {
+          SCOPED_TRACE(testing::Message() << kBuildNames[b] << " n " << n << " " << kFormatNames[fmt]
+                                          << (in_place ? " in place" : " out of place"));
+          std::vector<double> in(x), out(x.size());
+          double* dst = in_place ? in.data() : out.data();
+          ASSERT_EQ(api<double>::fwd[fmt][b](in.data(), dst, spec.get(), nullptr), 0);
+          EXPECT_EQ(0, std::memcmp(dst, want.data(), want.size() * sizeof(double)));
+        }
+      }
+    }
+  }
 }
 
 // Specs that scale both directions by 1/sqrt(n): forward then backward gives

@@ -313,15 +313,17 @@ inline cx2d radix2_pair(const double* p, ptrdiff_t es) {
 // kept from the first's butterflies), twiddled from the stage's records and
 // transformed in registers; the H outputs of each group go to block b's 4H
 // elements, split, or interleaved when Inter (the stage is the last).
-// Paired (single precision, the leaves of blocks 2j and 2j + 1 side by side:
-// leaves_paired): the two blocks share their butterflies' loads and
-// operations (radix4_quad_pair), the second block's legs kept; an odd last
-// block goes alone, before the pairs. The same operations on the same
+// Paired (single precision, the leaves of blocks b and b + step side by side
+// for the first `step` blocks of every run of 2 step: leaves_paired): the two
+// blocks share their butterflies' loads and operations (radix4_quad_pair), the
+// second block's legs kept; an odd last block (step 1) goes alone, before the
+// pairs. The same operations on the same
 // operands as the two passes one after the other. The stride is made opaque
 // in each block (simd::opaque_index), so that the twenty input offsets are
 // formed in the block rather than kept across the loop in spilled registers.
 template <int F, int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
-void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw,
+                    ptrdiff_t step = 1) {
   static_assert(F == 4 || (F == 2 && sizeof(Real) == 8 && !Paired));
   using G = split_group<Real>;
   using C = typename G::type;
@@ -350,20 +352,26 @@ void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, co
       end = b;
     }
   }
+  if constexpr (Paired) {
+    for (ptrdiff_t base = 0; base < end; base += 2 * step) {
+      for (ptrdiff_t b = base; b < base + step; ++b) {
+        ptrdiff_t s = s_;
+        simd::opaque_index(s);
+        const ptrdiff_t es = H * s;
+        const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
+        Real* out = dst + 2 * (b * F * H);
+        group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
+        group(out + 2 * (step * F * H), tw, kept_leg);
+      }
+    }
+    return;
+  }
   for (ptrdiff_t b = 0; b < end; ++b) {
     ptrdiff_t s = s_;
     simd::opaque_index(s);
     const ptrdiff_t es = H * s;
     const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
     Real* out = dst + 2 * (b * F * H);
-    if constexpr (Paired) {
-      if (b + 1 < end) {
-        group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
-        group(out + 8 * H, tw, kept_leg);
-        ++b;
-        continue;
-      }
-    }
     if constexpr (sizeof(Real) == 4) {
       group(out, tw, [&](int q) { return radix4_quad<Fwd>(leaf + 2 * (q * s), es); });
     } else if constexpr (F == 2) {
@@ -375,35 +383,44 @@ void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, co
   }
 }
 
-// Whether the leaves of blocks 2j and 2j + 1 lie side by side for every j
-// (the paired form of first_twiddled), in single precision.
+// The step of the paired form of first_twiddled in single precision, 0 when
+// the leaves do not pair: 1 when the leaves of blocks 2j and 2j + 1 lie side
+// by side for every j (the last stage's digit varies fastest in the block
+// order), else blocks / 2 when those of blocks j and j + blocks / 2 do (a
+// radix-2 stage 0 puts its digit last: 1000 points, 4 x 5 x 5 x 5 x 2).
 template <class Real>
-inline bool leaves_paired(const int32_t* perm, int32_t blocks) {
+inline int32_t leaves_paired(const int32_t* perm, int32_t blocks) {
   if constexpr (sizeof(Real) != 4) {
-    return false;
+    return 0;
   } else {
-    if (blocks < 2) return false;
-    for (int32_t b = 0; b + 1 < blocks; b += 2)
-      if (perm[b + 1] != perm[b] + 1) return false;
-    return true;
+    if (blocks < 2) return 0;
+    auto pairs_at = [&](int32_t step) {
+      for (int32_t base = 0; base + 2 * step <= blocks; base += 2 * step)
+        for (int32_t b = base; b < base + step; ++b)
+          if (perm[b + step] != perm[b] + 1) return false;
+      return true;
+    };
+    if (pairs_at(1)) return 1;
+    if (blocks % 2 == 0 && pairs_at(blocks / 2)) return blocks / 2;
+    return 0;
   }
 }
 template <int F, bool Fwd, class Real>
 void first_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
                           const Real* tw, int32_t last) {
-  auto run = [&](auto al, auto inter, auto paired) {
+  auto run = [&](auto al, auto inter, auto paired, int32_t step) {
     constexpr bool Al = decltype(al)::value, Inter = decltype(inter)::value, Paired = decltype(paired)::value;
-    if (radix == 3) first_twiddled<F, 3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
-    else first_twiddled<F, 5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+    if (radix == 3) first_twiddled<F, 3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw, step);
+    else first_twiddled<F, 5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw, step);
   };
   auto with_paired = [&](auto al, auto inter) {
     if constexpr (sizeof(Real) == 4) {
-      if (leaves_paired<Real>(perm, blocks)) {
-        run(al, inter, std::true_type{});
+      if (const int32_t step = leaves_paired<Real>(perm, blocks); step != 0) {
+        run(al, inter, std::true_type{}, step);
         return;
       }
     }
-    run(al, inter, std::false_type{});
+    run(al, inter, std::false_type{}, 1);
   };
   with_alignment(aligned16(dst), [&](auto al) {
     if (last != 0) with_paired(al, std::true_type{});

@@ -233,14 +233,18 @@ inline void bf_legs(Leg leg, Put put) {
 }
 
 // Leg q >= 1 of a split group times its twiddle record q - 1 (the records of
-// the group from w on); the value and the twiddle, each read twice by the
-// product, loaded once.
+// the group from w on). The twiddle, read twice by the product, is loaded
+// once; so is the value in single precision. In double precision the value is
+// left free, and the compiler reads it as the memory operand of its products
+// rather than copying a register (at 1000 points, 3 % faster; holding it
+// too in single precision stays the faster form there).
 template <bool Fwd, class Real, class C>
 inline C twiddle_leg(C x, const Real* w, int q) {
   using G = split_group<Real>;
   const Real* rec = w + 2 * G::columns * (q - 1);
   auto wr = simd::load<true>(rec), wi = simd::load<true>(rec + G::columns);
-  simd::hold(x.re, x.im, wr, wi);
+  if constexpr (sizeof(Real) == 4) simd::hold(x.re, x.im, wr, wi);
+  else simd::hold(wr, wi);
   return simd::twiddle<Fwd>(x, wr, wi);
 }
 

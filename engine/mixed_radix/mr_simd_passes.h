@@ -234,16 +234,17 @@ inline void bf_legs(Leg leg, Put put) {
 
 // Leg q >= 1 of a split group times its twiddle record q - 1 (the records of
 // the group from w on). The twiddle, read twice by the product, is loaded
-// once; so is the value in single precision. In double precision the value is
-// left free, and the compiler reads it as the memory operand of its products
-// rather than copying a register (at 1000 points, 3 % faster; holding it
-// too in single precision stays the faster form there).
-template <bool Fwd, class Real, class C>
+// once; so is the value when HoldValue (single precision by default). Left
+// free, the value is read as the memory operand of its products rather than
+// copied between registers: the faster form of the double-precision twiddled
+// passes (complex 1000 points, 3 %), but not of the single-precision ones nor
+// of the prime-factor last pass (real 1000 points, 2 % slower), which hold it.
+template <bool Fwd, class Real, bool HoldValue = sizeof(Real) == 4, class C>
 inline C twiddle_leg(C x, const Real* w, int q) {
   using G = split_group<Real>;
   const Real* rec = w + 2 * G::columns * (q - 1);
   auto wr = simd::load<true>(rec), wi = simd::load<true>(rec + G::columns);
-  if constexpr (sizeof(Real) == 4) simd::hold(x.re, x.im, wr, wi);
+  if constexpr (HoldValue) simd::hold(x.re, x.im, wr, wi);
   else simd::hold(wr, wi);
   return simd::twiddle<Fwd>(x, wr, wi);
 }
@@ -497,7 +498,7 @@ void last_pfa(const double* src, double* dst, int32_t R_, const double* tw) {
   for (ptrdiff_t k0 = 0; k0 + 1 < R; k0 += 2, w += W * (H - 1), pos += 2 * H) {
     auto leg = [&](int q) {
       const C x = G::template load<Al>(src + 2 * (k0 + q * R));
-      return q == 0 ? x : twiddle_leg<Fwd, double>(x, w, q);
+      return q == 0 ? x : twiddle_leg<Fwd, double, true>(x, w, q);
     };
     auto put = [&](int k, const C& y) {
       simd::store_halves<Al>(dst + pos[2 * k], _mm_unpacklo_pd(y.re, y.im));

@@ -234,14 +234,19 @@ inline void bf_legs(Leg leg, Put put) {
 }
 
 // Leg q >= 1 of a split group times its twiddle record q - 1 (the records of
-// the group from w on); the value and the twiddle, each read twice by the
-// product, loaded once.
-template <bool Fwd, class Real, class C>
+// the group from w on). The twiddle, read twice by the product, is loaded
+// once; so is the value when HoldValue (single precision by default). Left
+// free, the value is read as the memory operand of its products rather than
+// copied between registers: the faster form of the double-precision twiddled
+// passes (complex 1000 points, 3 %), but not of the single-precision ones nor
+// of the prime-factor last pass (real 1000 points, 2 % slower), which hold it.
+template <bool Fwd, class Real, bool HoldValue = sizeof(Real) == 4, class C>
 inline C twiddle_leg(C x, const Real* w, int q) {
   using G = split_group<Real>;
   const Real* rec = w + 2 * G::columns * (q - 1);
   auto wr = simd::load<true>(rec), wi = simd::load<true>(rec + G::columns);
-  simd::hold(x.re, x.im, wr, wi);
+  if constexpr (HoldValue) simd::hold(x.re, x.im, wr, wi);
+  else simd::hold(wr, wi);
   return simd::twiddle<Fwd>(x, wr, wi);
 }
 
@@ -314,15 +319,17 @@ inline cx2d radix2_pair(const double* p, ptrdiff_t es) {
 // kept from the first's butterflies), twiddled from the stage's records and
 // transformed in registers; the H outputs of each group go to block b's 4H
 // elements, split, or interleaved when Inter (the stage is the last).
-// Paired (single precision, the leaves of blocks 2j and 2j + 1 side by side:
-// leaves_paired): the two blocks share their butterflies' loads and
-// operations (radix4_quad_pair), the second block's legs kept; an odd last
-// block goes alone, before the pairs. The same operations on the same
+// Paired (single precision, the leaves of blocks b and b + step side by side
+// for the first `step` blocks of every run of 2 step: leaves_paired): the two
+// blocks share their butterflies' loads and operations (radix4_quad_pair), the
+// second block's legs kept; an odd last block (step 1) goes alone, before the
+// pairs. The same operations on the same
 // operands as the two passes one after the other. The stride is made opaque
 // in each block (simd::opaque_index), so that the twenty input offsets are
 // formed in the block rather than kept across the loop in spilled registers.
 template <int F, int H, bool Fwd, bool Al, bool Inter, bool Paired, class Real>
-void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw) {
+void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, const int32_t* perm, const Real* tw,
+                    ptrdiff_t step = 1) {
   static_assert(F == 4 || (F == 2 && sizeof(Real) == 8 && !Paired));
   using G = split_group<Real>;
   using C = typename G::type;
@@ -351,20 +358,26 @@ void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, co
       end = b;
     }
   }
+  if constexpr (Paired) {
+    for (ptrdiff_t base = 0; base < end; base += 2 * step) {
+      for (ptrdiff_t b = base; b < base + step; ++b) {
+        ptrdiff_t s = s_;
+        simd::opaque_index(s);
+        const ptrdiff_t es = H * s;
+        const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
+        Real* out = dst + 2 * (b * F * H);
+        group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
+        group(out + 2 * (step * F * H), tw, kept_leg);
+      }
+    }
+    return;
+  }
   for (ptrdiff_t b = 0; b < end; ++b) {
     ptrdiff_t s = s_;
     simd::opaque_index(s);
     const ptrdiff_t es = H * s;
     const Real* leaf = src + 2 * ptrdiff_t{perm[b]};
     Real* out = dst + 2 * (b * F * H);
-    if constexpr (Paired) {
-      if (b + 1 < end) {
-        group(out, tw, [&](int q) { return radix4_quad_pair<Fwd>(leaf + 2 * (q * s), es, kept[q]); });
-        group(out + 8 * H, tw, kept_leg);
-        ++b;
-        continue;
-      }
-    }
     if constexpr (sizeof(Real) == 4) {
       group(out, tw, [&](int q) { return radix4_quad<Fwd>(leaf + 2 * (q * s), es); });
     } else if constexpr (F == 2) {
@@ -376,35 +389,44 @@ void first_twiddled(const Real* src, ptrdiff_t s_, Real* dst, int32_t blocks, co
   }
 }
 
-// Whether the leaves of blocks 2j and 2j + 1 lie side by side for every j
-// (the paired form of first_twiddled), in single precision.
+// The step of the paired form of first_twiddled in single precision, 0 when
+// the leaves do not pair: 1 when the leaves of blocks 2j and 2j + 1 lie side
+// by side for every j (the last stage's digit varies fastest in the block
+// order), else blocks / 2 when those of blocks j and j + blocks / 2 do (a
+// radix-2 stage 0 puts its digit last: 1000 points, 4 x 5 x 5 x 5 x 2).
 template <class Real>
-inline bool leaves_paired(const int32_t* perm, int32_t blocks) {
+inline int32_t leaves_paired(const int32_t* perm, int32_t blocks) {
   if constexpr (sizeof(Real) != 4) {
-    return false;
+    return 0;
   } else {
-    if (blocks < 2) return false;
-    for (int32_t b = 0; b + 1 < blocks; b += 2)
-      if (perm[b + 1] != perm[b] + 1) return false;
-    return true;
+    if (blocks < 2) return 0;
+    auto pairs_at = [&](int32_t step) {
+      for (int32_t base = 0; base + 2 * step <= blocks; base += 2 * step)
+        for (int32_t b = base; b < base + step; ++b)
+          if (perm[b + step] != perm[b] + 1) return false;
+      return true;
+    };
+    if (pairs_at(1)) return 1;
+    if (blocks % 2 == 0 && pairs_at(blocks / 2)) return blocks / 2;
+    return 0;
   }
 }
 template <int F, bool Fwd, class Real>
 void first_twiddled_entry(const Real* src, int32_t s, Real* dst, int32_t radix, int32_t blocks, const int32_t* perm,
                           const Real* tw, int32_t last) {
-  auto run = [&](auto al, auto inter, auto paired) {
+  auto run = [&](auto al, auto inter, auto paired, int32_t step) {
     constexpr bool Al = decltype(al)::value, Inter = decltype(inter)::value, Paired = decltype(paired)::value;
-    if (radix == 3) first_twiddled<F, 3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
-    else first_twiddled<F, 5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw);
+    if (radix == 3) first_twiddled<F, 3, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw, step);
+    else first_twiddled<F, 5, Fwd, Al, Inter, Paired>(src, s, dst, blocks, perm, tw, step);
   };
   auto with_paired = [&](auto al, auto inter) {
     if constexpr (sizeof(Real) == 4) {
-      if (leaves_paired<Real>(perm, blocks)) {
-        run(al, inter, std::true_type{});
+      if (const int32_t step = leaves_paired<Real>(perm, blocks); step != 0) {
+        run(al, inter, std::true_type{}, step);
         return;
       }
     }
-    run(al, inter, std::false_type{});
+    run(al, inter, std::false_type{}, 1);
   };
   with_alignment(aligned16(dst), [&](auto al) {
     if (last != 0) with_paired(al, std::true_type{});
@@ -477,7 +499,7 @@ void last_pfa(const double* src, double* dst, int32_t R_, const double* tw) {
   for (ptrdiff_t k0 = 0; k0 + 1 < R; k0 += 2, w += W * (H - 1), pos += 2 * H) {
     auto leg = [&](int q) {
       const C x = G::template load<Al>(src + 2 * (k0 + q * R));
-      return q == 0 ? x : twiddle_leg<Fwd, double>(x, w, q);
+      return q == 0 ? x : twiddle_leg<Fwd, double, true>(x, w, q);
     };
     auto put = [&](int k, const C& y) {
       simd::store_halves<Al>(dst + pos[2 * k], _mm_unpacklo_pd(y.re, y.im));

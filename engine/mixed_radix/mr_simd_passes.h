@@ -540,7 +540,7 @@ void last_pfa_split(const double* src, double* dst, int32_t R_, const double* tw
     const double* w = tw + W * (H - 1) * g;
     auto leg = [&](int q) {
       const C x = G::template load<Al>(src + 2 * (2 * g + q * R));
-      return q == 0 ? x : twiddle_leg<true, double>(x, w, q);
+      return q == 0 ? x : twiddle_leg<true, double, true>(x, w, q);
     };
     bf_legs<H, true, double, C>(leg, put);
   };

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/fft_alloc.h"
+#include "engine/fft_split_entry.h"
 #include "engine/fft_tables.h"
 #include "services/bvr_build.h"
 
@@ -152,21 +153,15 @@ inline void fill_pfa_positions(int32_t* out, int32_t r, int32_t q, int32_t F) {
 // group 0's outputs k = 1 .. (r-1)/2 with r - k, then for each group g = 1 ..
 // of the pairs (g, q/2 - g) the outputs k = 0 .. r-1 of group q/2 - g. A step
 // takes the entries of s, the lower index of its first pair, and mf - s. The
-// split table is read in the build's layout (entry i - split_start, paired
-// for the double tables of the SIMD builds).
+// split table is read in the build's layout (split_entry).
 [[maybe_unused]] inline void fill_pfa_split(double* out, int32_t r, int32_t q, const double* split) {
-  static_assert(!traits::mixed_vector_layouts || traits::split_double_paired,
-                "the SIMD builds keep the paired double split tables");
   const int64_t m = int64_t{r} * q, mf = m / 2, groups = q / 2;
-  auto entry = [&](int64_t s, int64_t part) {
-    const int64_t i = s - traits::split_start;
-    return split[2 * (i & ~int64_t{1}) + 2 * part + (i & 1)];
-  };
   auto put = [&](int64_t s) {
-    out[0] = entry(s, 0);
-    out[1] = entry(mf - s, 0);
-    out[2] = entry(s, 1);
-    out[3] = entry(mf - s, 1);
+    const split_table_entry<double> lo = split_entry(split, s), hi = split_entry(split, mf - s);
+    out[0] = lo.first;
+    out[1] = hi.first;
+    out[2] = lo.second;
+    out[3] = hi.second;
     out += 4;
   };
   for (int64_t k = 1; 2 * k < r; ++k) put(k * q);

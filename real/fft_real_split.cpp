@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/fft_split_entry.h"
 #include "engine/simd/simd128.h"
 #include "real/fft_real_split_pair.h"
 #include "services/bvr_build.h"
@@ -21,24 +22,6 @@ inline constexpr bool packed_steps = sizeof(Real) == 4 ? traits::split_packed_si
 static_assert(!traits::split_packed_single || traits::simd_single, "packed single steps need SIMD single precision");
 static_assert(!traits::split_double_paired || (traits::simd_double && traits::split_start == 1),
               "paired double tables are read in groups from k = 1 by SIMD double steps");
-
-// Table entry (first, second) of root k in the build's layout: interleaved
-// pairs from root split_start on, or, for paired double tables, two entries
-// per group of four values.
-template <class Real>
-struct entry {
-  Real first, second;
-};
-template <class Real>
-inline entry<Real> split_entry(const Real* table, ptrdiff_t k) {
-  const ptrdiff_t i = k - traits::split_start;
-  if constexpr (sizeof(Real) == 8 && traits::split_double_paired) {
-    const Real* g = table + 2 * (i & ~ptrdiff_t{1});
-    return {g[i & 1], g[2 + (i & 1)]};
-  } else {
-    return {table[2 * i], table[2 * i + 1]};
-  }
-}
 
 // ---------------------------------------------------------------------------
 

@@ -6,10 +6,11 @@
 // record->dim_length points whose element j of sequence t stands at double
 // t·distance + j·stride (either sign of the stride), each transformed in place
 // on a contiguous slot of a work buffer. Per sequence it gathers G doubles
-// and scatters F: N + 2 both ways in place in the CCS and CCE formats, N and
+// and scatters F: N + 2 both ways in place in the CCS and CCE formats and for
+// complex storage of conjugate-even data (whatever the packed format), N and
 // N + 2 forward out of place, N + 2 and N backward out of place; N both ways
-// in PACK and PERM. Slot places that the gather leaves open are zeroed before
-// the transform, so nothing of the heap reaches the caller. The wrapper takes
+// in PACK and PERM otherwise. Slot places that the gather leaves open are
+// zeroed before the transform, so nothing of the heap reaches the caller. The wrapper takes
 // the buffer (min(B, count) slots of N + 2 doubles and 1024 spare bytes, B = 8
 // when count > 16384 or N > 32, else 4) and releases it: status 1 when it
 // cannot be had or its size does not fit, 0 at once for count < 0. In place

@@ -10,6 +10,12 @@
 //   3. with two or more user threads, a user slot and its workspace share;
 //   4. (real backward) the real two-dimensional driver;
 //   5. otherwise the multi-transform driver of its kind.
+// A real descriptor computes through the entries of its placement only: the
+// in-place entries with DFTI_INPLACE (or, with conjugate-even data in complex
+// layout, either placement: the two sides at two offsets of one array), the
+// `_out` entries with DFTI_NOT_INPLACE. The real drivers and the bound
+// one-dimensional functions lay out and size both sides by the placement, so
+// a call through the other entry is refused before any data is touched.
 #include "descriptor/dft_compute.h"
 
 #include <atomic>
@@ -157,6 +163,9 @@ int32_t real_in_place(dft_descriptor_rec** handle, void* data, const front_end_k
   if (r0->conjugate_even_storage == DFTI_COMPLEX_COMPLEX) {
     return cce(handle, data);
   }
+  if (r0->placement != DFTI_INPLACE) {
+    return DFTI_INCONSISTENT_CONFIGURATION;
+  }
   void* const at = position(data, r0->input_offset, kind.input_element);
   const dft_compute_fn fn = r0->*kind.slot;
   if (r0->direct_call == 1) {
@@ -182,6 +191,9 @@ int32_t real_out_of_place(dft_descriptor_rec** handle, void* input, void* output
     return status;
   }
   dft_descriptor_rec* const r0 = *handle;
+  if (r0->placement == DFTI_INPLACE) {
+    return DFTI_INCONSISTENT_CONFIGURATION;
+  }
   void* const in = position(input, r0->input_offset, kind.input_element);
   void* const out = position(output, r0->output_offset, kind.output_element);
   const dft_compute_fn fn = r0->*kind.slot;

@@ -29,19 +29,19 @@ int32_t direct_call_eligibility(const dft_descriptor_rec* r0) {
     const int32_t limit = is_single(r0) ? traits::commit_direct_limit_c : traits::commit_direct_limit_z;
     return (one_dim_unit && r0->number_of_transforms == 1 && n < limit) ? 1 : 0;
   }
+  // Conjugate-even data in complex layout: complex storage, whatever packed
+  // format the caller set after it (the layout does not change with it), or
+  // the CCE format. Its two sides in one array are called directly only where
+  // input and output begin.
+  if (r0->conjugate_even_storage == DFTI_COMPLEX_COMPLEX || r0->packed_format == DFTI_CCE_FORMAT) {
+    const bool at_start = r0->input_offset == 0 && r0->output_offset == 0;
+    return (one_dim_unit && at_start) ? r0->number_of_transforms : 0;
+  }
   if (r0->packed_format == DFTI_CCS_FORMAT) {
     const int32_t limit = is_single(r0) ? traits::commit_direct_ccs_max_s : traits::commit_direct_ccs_max_d;
     return (one_dim_unit && n <= limit) ? r0->number_of_transforms : 0;
   }
-  if (!one_dim_unit) {
-    return 0;
-  }
-  // The CCE format in one array is called directly only where input and
-  // output begin.
-  if (r0->packed_format == DFTI_CCE_FORMAT && (r0->input_offset != 0 || r0->output_offset != 0)) {
-    return 0;
-  }
-  return r0->number_of_transforms;
+  return one_dim_unit ? r0->number_of_transforms : 0;
 }
 
 // The build's two-dimensional functions, kept in record 0 for reference.

@@ -107,11 +107,14 @@ void store_codelet(const dft_descriptor_rec* cur, dft_compute_fn& slot,
 }
 
 // Backward codelets read PERM input when a multi-dimensional out-of-place
-// transform hands them CCS or CCE data.
+// transform hands them data in the CCS layout: the CCS format, or
+// conjugate-even data in complex storage whatever the packed format holds
+// (the drivers lay such rows out as PERM by the same rule).
 void set_perm_input(dft_descriptor_rec* cur) {
   cur->bwd_input_as_perm = 0;
-  if (cur->placement != DFTI_INPLACE && cur->dimension > 1 &&
-      (cur->packed_format == DFTI_CCS_FORMAT || cur->packed_format == DFTI_CCE_FORMAT)) {
+  const bool ccs_layout = cur->conjugate_even_storage == DFTI_COMPLEX_COMPLEX ||
+                          cur->packed_format == DFTI_CCS_FORMAT || cur->packed_format == DFTI_CCE_FORMAT;
+  if (cur->placement != DFTI_INPLACE && cur->dimension > 1 && ccs_layout) {
     cur->bwd_input_as_perm = 1;
   }
 }

@@ -85,8 +85,10 @@ int32_t backward(void* input, void* output, dft_descriptor_rec* record, void* wo
   } else {
     status = (record->*f::backward_kernel)(in, out, record->*f::spec, work);
     // In place the CCS array has room after the n results; an output apart
-    // from the input may hold only n elements.
-    if (record->packed_format == DFTI_CCS_FORMAT && record->placement == DFTI_INPLACE && output == input) {
+    // from the input may hold only n elements. Complex storage keeps the
+    // complex layout whatever packed format is set, so it is left alone.
+    if (record->packed_format == DFTI_CCS_FORMAT && record->conjugate_even_storage != DFTI_COMPLEX_COMPLEX &&
+        record->placement == DFTI_INPLACE && output == input) {
       out[n] = Real(0);
     }
   }

@@ -18,6 +18,7 @@
 // forward does the same for overlapping areas.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "drivers/real/dft_cce_2d.h"
 #include "drivers/real/dft_driver_real_prec.h"
@@ -40,7 +41,8 @@ struct cce_s {
   // block of the column pass.
   static constexpr int32_t block_code = 4;
   static constexpr int32_t column_block = 16;
-  // Columns 0 and n0/2 after the complex columns.
+  // Columns 0 and n0/2 after the complex columns (column 0 before them where
+  // PERM rows are built over the input; see backward_core).
   static constexpr bool real_columns_first = false;
   static int32_t columns(const void* in, void* out, const int32_t* is0, const int32_t* is1, const int32_t* os0,
                          const int32_t* os1, dft_descriptor_rec* r0, bvr::dft_compute_fn fn, void* buf, void* work,
@@ -234,7 +236,14 @@ void real_input(bool in_place, int32_t n, const void* from, int32_t s, void* to)
     t[1] = static_cast<const R*>(elem<typename P::complex>(from, static_cast<int64_t>(n / 2) * s))[0];
     next = 2;
   }
-  copy_seq<typename P::complex>((n - 1) / 2, elem<typename P::complex>(from, s), s, t + next, 1);
+  // In the packed in-place layout `to` is `from`: for odd n the values move
+  // down by one real, over their own places.
+  if (s == 1) {
+    std::memmove(t + next, elem<typename P::complex>(from, 1),
+                 static_cast<std::size_t>((n - 1) / 2) * 2 * sizeof(R));
+  } else {
+    copy_seq<typename P::complex>((n - 1) / 2, elem<typename P::complex>(from, s), s, t + next, 1);
+  }
 }
 
 template <class P>
@@ -267,15 +276,20 @@ int32_t backward_core(const plane& c, void* input, void* output, void* work) {
     if (status == DFTI_NO_ERROR) copy_seq<reals>(n1, buf.p, 1, real_at<P>(output, int64_t{place} * c.rs0), c.rs1);
     return status;
   };
+  // PERM rows of odd n0 put column 1 on the reals (1, 2) of a row. In the
+  // packed in-place layout of a DFTI_NOT_INPLACE descriptor (output and input
+  // one array) that is where column 0's imaginary part and column 1's real
+  // part lie, so column 0 is read there before the complex columns, whose
+  // ascending blocks each read their own places before they write over the
+  // previous column's.
+  const bool column0_first = P::real_columns_first || (!in_place && input == output);
   int32_t status = DFTI_NO_ERROR;
-  if constexpr (P::real_columns_first) status = real_column(0, 0);
+  if (column0_first) status = real_column(0, 0);
   if (status == DFTI_NO_ERROR && n0 > 2) {
     status = P::columns(input, output, &c.cs0, &c.cs1, &c.rs0, &c.rs1, r0, P::reals::complex_slot(c.r1, false),
                         buf.p, work, 1, pos, (n0 - 1) / 2);
   }
-  if constexpr (!P::real_columns_first) {
-    if (status == DFTI_NO_ERROR) status = real_column(0, 0);
-  }
+  if (!column0_first && status == DFTI_NO_ERROR) status = real_column(0, 0);
   if (status == DFTI_NO_ERROR && n0 % 2 == 0) status = real_column(n0 / 2, last);
   if (status != DFTI_NO_ERROR || n0 < 2) return status;
 

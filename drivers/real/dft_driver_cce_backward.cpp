@@ -29,13 +29,16 @@ using cdrv::scratch;
 using cdrv::take_scratch;
 
 // Whole-batch path when the transforms are interleaved on either side, when
-// the next transform's input starts below its output, or when the output
-// runs ahead of the input faster than the packed in-place layout does.
+// the next transform's input starts below its output, when the output runs
+// ahead of the input faster than the packed in-place layout does, or when
+// (strides and distances of either sign) a transform taken in turn could
+// write over a later transform's input.
 template <class P>
-bool whole_batch(const cce::shape& s, const void* in, const void* out) {
+bool whole_batch(const cce::shape& s, const void* in, const void* out, int32_t count) {
   if (s.idist == 1 || s.odist == 1) return true;
   if (cce::address(in, s.idist, P::bytes) < cce::address(out, s.odist, P::R::bytes)) return true;
-  return s.odist > int64_t{2} * s.idist;
+  if (s.odist > int64_t{2} * s.idist) return true;
+  return cce::later_input_written<P, false>(s, in, out, count);
 }
 
 // Copies the h x n1 x n2 half-array of one transform from the caller's
@@ -161,7 +164,7 @@ int32_t one_transform(const cce::shape& s, dft_descriptor_rec* r0, void* in, voi
 template <class P>
 int32_t backward_cce(dft_descriptor_rec* r0, void* input, void* output, int32_t count, void* work) {
   const cce::shape s(r0);
-  if (whole_batch<P>(s, input, output)) return whole_batch_path<P>(s, r0, input, output, count, work);
+  if (whole_batch<P>(s, input, output, count)) return whole_batch_path<P>(s, r0, input, output, count, work);
 
   return cce::per_transform<P, false>(s, r0, input, output, count, work,
                                       [&](void* in_t, void* out_t, cce::buffers& buf) {

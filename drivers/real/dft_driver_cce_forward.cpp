@@ -30,13 +30,16 @@ using cdrv::scratch;
 using cdrv::take_scratch;
 
 // Whole-batch path when one-dimensional transforms are interleaved on either
-// side, when the next transform's input starts below its output, or when
-// the input runs ahead of the output slower than the packed in-place layout.
+// side, when the next transform's input starts below its output, when the
+// input runs ahead of the output slower than the packed in-place layout, or
+// when (strides and distances of either sign) a transform taken in turn
+// could write over a later transform's input.
 template <class P>
-bool whole_batch(const cce::shape& s, const void* in, const void* out) {
+bool whole_batch(const cce::shape& s, const void* in, const void* out, int32_t count) {
   if (s.d == 1 && (s.idist == 1 || s.odist == 1)) return true;
   if (cce::address(in, s.idist, P::R::bytes) < cce::address(out, s.odist, P::bytes)) return true;
-  return s.idist < int64_t{2} * s.odist;
+  if (s.idist < int64_t{2} * s.odist) return true;
+  return cce::later_input_written<P, true>(s, in, out, count);
 }
 
 // The column buffer of a dimension-2 pass and the block exponent its loop
@@ -152,7 +155,7 @@ template <class P>
 int32_t forward_cce(dft_descriptor_rec* r0, void* input, void* output, int32_t count, void* work) {
   if (count <= 0) return DFTI_NO_ERROR;
   const cce::shape s(r0);
-  if (whole_batch<P>(s, input, output)) return whole_batch_path<P>(s, r0, input, output, count, work);
+  if (whole_batch<P>(s, input, output, count)) return whole_batch_path<P>(s, r0, input, output, count, work);
 
   return cce::per_transform<P, true>(s, r0, input, output, count, work,
                                       [&](void* in_t, void* out_t, cce::buffers& buf) {

@@ -164,6 +164,138 @@ inline bool packed_in_place(const shape& s, const void* in, const void* out, boo
          (s.d < 3 || twice(s.is2, s.os2));
 }
 
+// ---- Whether the per-transform walk would read data it has overwritten ----
+//
+// The per-transform path takes transform 0, 1, ... in turn and writes each
+// one's output before it reads the next one's input, so it is right only
+// when no transform writes a byte that a LATER transform reads. Whether that
+// holds does not follow from the starts alone: distances and strides of
+// either sign put a transform's places above or below its start. The test
+// below works on byte ranges [lo, hi) of one transform's side, which move by
+// a whole distance from one transform to the next.
+
+// 64-bit arithmetic that remembers whether a step overflowed (a layout whose
+// byte ranges do not fit is treated as overlapping).
+struct wide {
+  bool ok = true;
+  int64_t add(int64_t a, int64_t b) {
+    int64_t r = 0;
+    ok = !__builtin_add_overflow(a, b, &r) && ok;
+    return r;
+  }
+  int64_t sub(int64_t a, int64_t b) {
+    int64_t r = 0;
+    ok = !__builtin_sub_overflow(a, b, &r) && ok;
+    return r;
+  }
+  int64_t mul(int64_t a, int64_t b) {
+    int64_t r = 0;
+    ok = !__builtin_mul_overflow(a, b, &r) && ok;
+    return r;
+  }
+};
+
+struct byte_range {
+  int64_t lo, hi;
+};
+
+// The bytes of one transform's side whose first element is `start` bytes
+// from the origin: extents e[k] elements of `bytes` each at strides s[k].
+inline byte_range side_bytes(wide& w, const int32_t* e, const int32_t* s, int64_t bytes, int64_t start) {
+  int64_t below = 0, above = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int64_t reach = static_cast<int64_t>(e[k] - 1) * s[k];
+    if (reach < 0) {
+      below = w.add(below, reach);
+    } else {
+      above = w.add(above, reach);
+    }
+  }
+  return {w.add(start, w.mul(below, bytes)), w.add(start, w.mul(w.add(above, 1), bytes))};
+}
+
+// Floor of a / b for b > 0.
+inline int64_t floor_div(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// True when some j in [0, m] puts v + j·step strictly between a and b.
+// The caller keeps every value involved within ±2^61.
+inline bool progression_meets(int64_t v, int64_t step, int64_t m, int64_t a, int64_t b) {
+  if (m < 0) return false;
+  if (step == 0) return a < v && v < b;
+  if (step < 0) {
+    // Mirror: -(v + j·step) = -v + j·(-step) between -b and -a.
+    const int64_t na = -b;
+    b = -a;
+    a = na;
+    v = -v;
+    step = -step;
+  }
+  const int64_t first = std::max<int64_t>(floor_div(a - v, step) + 1, 0);  // v + j·step > a
+  const int64_t last = std::min<int64_t>(floor_div(b - v - 1, step), m);   // v + j·step < b
+  return first <= last;
+}
+
+// True when, for some 0 <= t < u < count, transform t's written bytes
+// [w.lo + t·dw, w.hi + t·dw) share a byte with transform u's input bytes
+// [r.lo + u·di, r.hi + u·di). With u = t + d they meet exactly when
+// a < t·(dw - di) - d·di < b, a = r.lo - w.hi, b = r.hi - w.lo, over the
+// lattice points of the triangle t >= 0, d >= 1, t + d <= count - 1. The
+// corners bound the values (a linear form); equal distances leave one
+// progression in d; otherwise each d is one progression in t, so the walk
+// costs one step per transform at most, and stops at the first meeting.
+inline bool written_before_read(byte_range w, int64_t dw, byte_range r, int64_t di, int32_t count) {
+  if (count < 2) return false;
+  wide x;
+  const int64_t last = count - 1;
+  const int64_t a = x.sub(r.lo, w.hi);
+  const int64_t b = x.sub(r.hi, w.lo);
+  const int64_t e = x.sub(dw, di);
+  const int64_t g_first = x.sub(0, di);                       // t = 0, d = 1
+  const int64_t g_far = x.mul(g_first, last);                 // t = 0, d = last
+  const int64_t g_late = x.add(x.mul(e, last - 1), g_first);  // t = last - 1, d = 1
+  const int64_t e_all = x.mul(e, last);
+  constexpr int64_t limit = int64_t{1} << 60;
+  auto small = [&](int64_t v) { return v > -limit && v < limit; };
+  if (!x.ok || !small(a) || !small(b) || !small(g_far) || !small(g_late) || !small(e_all)) return true;
+  const int64_t lo = std::min({g_first, g_far, g_late});
+  const int64_t hi = std::max({g_first, g_far, g_late});
+  if (hi <= a || lo >= b) return false;
+  if (e == 0) return progression_meets(g_first, g_first, last - 1, a, b);
+  for (int64_t d = 1; d <= last; ++d) {
+    if (progression_meets(-d * di, e, last - d, a, b)) return true;
+  }
+  return false;
+}
+
+// True when taking the transforms one after another on the caller's array
+// could let a transform write where a later transform's input lies. The
+// per-transform path writes a transform's output places only, except in the
+// packed in-place layout, where the bound functions work in place over both
+// sides of the transform.
+template <class P, bool Forward>
+bool later_input_written(const shape& s, const void* input, const void* output, int32_t count) {
+  if (count < 2) return false;
+  const int64_t in_bytes = Forward ? P::R::bytes : P::bytes;
+  const int64_t out_bytes = Forward ? P::bytes : P::R::bytes;
+  const int32_t reals[3] = {s.n0, s.n1, s.n2};
+  const int32_t half[3] = {s.h, s.n1, s.n2};
+  const int32_t is[3] = {s.is0, s.is1, s.is2};
+  const int32_t os[3] = {s.os0, s.os1, s.os2};
+  wide x;
+  const int64_t from = static_cast<int64_t>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(input)));
+  const int64_t to = static_cast<int64_t>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(output)));
+  const byte_range read = side_bytes(x, Forward ? reals : half, is, in_bytes, 0);
+  byte_range written = side_bytes(x, Forward ? half : reals, os, out_bytes, x.sub(to, from));
+  if (packed_in_place(s, input, output, Forward)) {
+    written = {std::min(written.lo, read.lo), std::max(written.hi, read.hi)};
+  }
+  if (!x.ok) return true;
+  return written_before_read(written, s.odist * out_bytes, read, s.idist * in_bytes, count);
+}
+
 // Calls step(input_t, output_t) for t = 0 .. count - 1, transform t's input
 // t·idist elements of In and its output t·odist elements of Out from the
 // starts; stops at the first non-zero status.

@@ -7,19 +7,23 @@
 //   PERM      R_0, R_h, R_1, I_1, ..., R_(h-1), I_(h-1)         (n values)
 // so R_k and I_k (0 < k < h) sit at 2k + off and 2k + 1 + off, with off = -1
 // for PACK and 0 otherwise, and R_h at n (CCS), n - 1 (PACK) or 1 (PERM).
-// Any packed format other than PACK and PERM means the CCS slots. A backward
-// member reads PERM slots whatever the format when the record's
-// bwd_input_as_perm is 1 (the multi-dimensional out-of-place drivers hand it
-// rows in that layout).
+// Any packed format other than PACK and PERM means the CCS slots, and so
+// does conjugate-even data in complex storage whatever the packed format
+// holds (the caller may set PACK or PERM after complex storage; the spectrum
+// stays n/2 + 1 complex values, as on every other road). A backward member
+// reads PERM slots whatever the format when the record's bwd_input_as_perm
+// is 1 (the multi-dimensional out-of-place drivers hand it rows in that
+// layout).
 //
 // Frame of a call: the length's core computes from the input into locals (all
 // input read before the first store, so in place works), the frame stores
 // the values into their slots, CCS and CCE get 0.0 in slots 1 and n + 1, and
 // the scale of the direction is applied unless it compares equal to 1.0 or is
-// a NaN. Scaled counts: forward n + 2 (CCS, CCE) or n (PACK, PERM); backward
-// n, or n + 2 when CCS or CCE slots come from the packed format, placement is
-// DFTI_INPLACE and the output is the input array (the two elements behind
-// the results still hold the input's R_h and I_h and are scaled with them).
+// a NaN. Scaled counts: forward n + 2 (CCS slots) or n (PACK, PERM);
+// backward n, or n + 2 when the input takes the CCS slots (not read as PERM),
+// placement is DFTI_INPLACE and the output is the input array (the two
+// elements behind the results still hold the input's R_h and I_h and are
+// scaled with them).
 //
 // Arithmetic: straight-line scalar code of the data's precision, the same
 // operations in every build; only the instructions differ (the x87 unit in
@@ -414,6 +418,12 @@ struct slots {
   bool pairs;           // CCS slots: n + 2 elements, zeros in 1 and n + 1
 };
 
+// The packed format whose slots the record's spectrum takes: CCE for
+// conjugate-even data in complex storage, else the record's packed format.
+[[gnu::always_inline]] inline int32_t format_of(const dft_descriptor_rec* rec) {
+  return rec->conjugate_even_storage == DFTI_COMPLEX_COMPLEX ? DFTI_CCE_FORMAT : rec->packed_format;
+}
+
 [[gnu::always_inline]] inline slots slots_of(int32_t format, int n) {
   if (format == DFTI_PACK_FORMAT) return {-1, n - 1, false};
   if (format == DFTI_PERM_FORMAT) return {0, 1, false};
@@ -463,11 +473,11 @@ template <class T, int N, class Scalar, class Lanes>
 [[gnu::always_inline]] inline void forward_by_build(const T* x, T* out, const dft_descriptor_rec* rec, Scalar scalar,
                                                     Lanes lanes) {
   if constexpr (has_lanes<T>) {
-    lanes(x, out, slots_of(rec->packed_format, N));
+    lanes(x, out, slots_of(format_of(rec), N));
   } else {
     T R[N / 2 + 1], I[N / 2 + 1];
     scalar(x, R, I);
-    store_spectrum<T, N>(R, I, out, slots_of(rec->packed_format, N));
+    store_spectrum<T, N>(R, I, out, slots_of(format_of(rec), N));
   }
 }
 template <class T, class Scalar, class Lanes>
@@ -490,9 +500,9 @@ template <class T, int N, auto Core>
   } else {
     T R[h + 1], I[h + 1];
     Core(static_cast<const T*>(input), R, I);
-    store_spectrum<T, N>(R, I, out, slots_of(rec->packed_format, N));
+    store_spectrum<T, N>(R, I, out, slots_of(format_of(rec), N));
   }
-  const slots s = slots_of(rec->packed_format, N);
+  const slots s = slots_of(format_of(rec), N);
   if (s.pairs) {
     out[1] = T(0);
     out[N + 1] = T(0);
@@ -504,7 +514,7 @@ template <class T, int N, auto Core>
 template <class T, int N, void (*Core)(const T*, const T*, T*)>
 [[gnu::always_inline]] inline int32_t run_backward(const void* input, void* output, const dft_descriptor_rec* rec) {
   constexpr int h = N / 2;
-  const slots s = slots_of(rec->bwd_input_as_perm == 1 ? DFTI_PERM_FORMAT : rec->packed_format, N);
+  const slots s = slots_of(rec->bwd_input_as_perm == 1 ? DFTI_PERM_FORMAT : format_of(rec), N);
   const T* const in = static_cast<const T*>(input);
   T R[h + 1], I[h + 1] = {};
   R[0] = in[0];

@@ -5,12 +5,13 @@
 // Commit binds them into a real dimension's compute slots for these lengths
 // when dimension 0 has unit strides. They have the compute-slot form
 // (input, output, record, workspace): the forward members turn n reals into
-// the half spectrum in the record's packed format, the backward members turn
-// such a spectrum back into n reals (PERM input when the record's
-// bwd_input_as_perm is 1), both apply the record's scale of their direction
-// and precision, input and output may be one array, the workspace is not
-// touched and the result is always 0. Layouts, slots and the scaling counts
-// are described in dft_codelet_arith.h.
+// the half spectrum in the record's packed format (the CCS slots for
+// conjugate-even data in complex storage, whatever the packed format says),
+// the backward members turn such a spectrum back into n reals (PERM input
+// when the record's bwd_input_as_perm is 1), both apply the record's scale of
+// their direction and precision, input and output may be one array, the
+// workspace is not touched and the result is always 0. Layouts, slots and
+// the scaling counts are described in dft_codelet_arith.h.
 #pragma once
 
 #include <cstdint>

@@ -157,8 +157,7 @@ class recorders {
 };
 
 // Gives a descriptor the flags of this processor's build and a workspace,
-// and marks it committed, as a commit would (used for real descriptors, which
-// this version does not commit).
+// and marks it committed, as a commit would, without planning anything.
 void mark_committed(descriptor& d, int32_t share = 256) {
   dft_descriptor_rec& r0 = d.r0();
   ASSERT_EQ(road_test::exec_flags_builds[road_test::top_level()](&r0), 0);
@@ -350,6 +349,7 @@ TEST(RoadFrontEnds, RealRoads) {
     descriptor d(DFTI_SINGLE, DFTI_REAL, {8});
     ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
     ASSERT_EQ(d.set_int(DFTI_NUMBER_OF_TRANSFORMS, 2), 0);
+    ASSERT_EQ(d.set_int(DFTI_PLACEMENT, DFTI_NOT_INPLACE), 0);
     mark_committed(d);
     std::vector<float> a(64), b(64);
     EXPECT_EQ(dfti_compute_forward_s_out(&d.h, a.data(), b.data()), rec_out);
@@ -389,14 +389,16 @@ TEST(RoadFrontEnds, RealRoads) {
   }
   {
     // Complex layout set back to the PACK format with different offsets: the
-    // direct call would ignore the output position, so the conjugate-even
-    // dispatcher does the work.
+    // direct call would ignore the output position, so commit leaves it
+    // closed and the conjugate-even dispatcher does the work; the front end
+    // makes the same choice when the flag is open.
     descriptor d(DFTI_SINGLE, DFTI_REAL, {8});
     ASSERT_EQ(d.set_int(DFTI_CONJUGATE_EVEN_STORAGE, DFTI_COMPLEX_COMPLEX), 0);
     ASSERT_EQ(d.set_int(DFTI_PACKED_FORMAT, DFTI_PACK_FORMAT), 0);
     ASSERT_EQ(d.set_vec(DFTI_OUTPUT_STRIDES, {3, 1}), 0);
     mark_committed(d);
-    ASSERT_EQ(d.r0().direct_call, 1);
+    ASSERT_EQ(d.r0().direct_call, 0);
+    d.r0().direct_call = 1;
     d.r0().transform_forward_s = &record_slot;
     std::vector<float> a(64);
     EXPECT_EQ(dfti_compute_forward_s(&d.h, a.data()), rec_cce);
@@ -419,13 +421,23 @@ TEST(RoadFrontEnds, RealRoads) {
       EXPECT_EQ(last.strides[2], &d.r0().input_stride);
       EXPECT_EQ(last.strides[3], &d.rec(1).input_stride);
     }
+    EXPECT_EQ(dfti_compute_forward_d(&d.h, a.data()), rec_inplace);
+    // The out-of-place entries need the placement that goes with them;
+    // the in-place entries are then refused.
+    last = {};
+    EXPECT_EQ(dfti_compute_backward_d_out(&d.h, a.data(), b.data()), DFTI_INCONSISTENT_CONFIGURATION);
+    EXPECT_EQ(dfti_compute_forward_d_out(&d.h, a.data(), b.data()), DFTI_INCONSISTENT_CONFIGURATION);
+    EXPECT_EQ(last.first, nullptr);
+    for (dft_descriptor_rec* r = d.h; r != nullptr; r = r->next) r->placement = DFTI_NOT_INPLACE;
+    EXPECT_EQ(dfti_compute_backward_d(&d.h, a.data()), DFTI_INCONSISTENT_CONFIGURATION);
+    EXPECT_EQ(dfti_compute_forward_d(&d.h, a.data()), DFTI_INCONSISTENT_CONFIGURATION);
+    EXPECT_EQ(last.first, nullptr);
     EXPECT_EQ(dfti_compute_backward_d_out(&d.h, a.data(), b.data()), second == 1 ? rec_2d_real : rec_out);
     if (second == 1) {
       EXPECT_EQ(last.second, static_cast<void*>(b.data()));
       EXPECT_EQ(last.strides[2], &d.r0().output_stride);
       EXPECT_EQ(last.strides[3], &d.rec(1).output_stride);
     }
-    EXPECT_EQ(dfti_compute_forward_d(&d.h, a.data()), rec_inplace);
     EXPECT_EQ(dfti_compute_forward_d_out(&d.h, a.data(), b.data()), rec_out);
   }
 }

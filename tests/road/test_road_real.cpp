@@ -3,7 +3,7 @@
 // place, in each packed layout (CCS, PACK, PERM and conjugate-even data in
 // complex layout), against the long-double reference mapped into the layout.
 // Also the descriptor's scale factors, the elements each layout defines as
-// zero, and the requests that this version still refuses with
+// zero, and the requests that commit refuses with
 // DFTI_UNIMPLEMENTED.
 #include <gtest/gtest.h>
 
@@ -178,18 +178,15 @@ TEST(RoadReal, ScaleFactors) {
   check_scales<double>("double");
 }
 
-// A backward CCS transform of a descriptor left in place, called through an
-// out-of-place entry with an output of exactly n reals: the zero that an
-// in-place call stores after the results is not written.
-TEST(RoadReal, OutOfPlaceCallOnInPlaceDescriptorWritesOnlyTheResults) {
+// A descriptor left in place, called through an out-of-place entry, is
+// refused: the output array of exactly n reals keeps what it held.
+TEST(RoadReal, OutOfPlaceCallOnInPlaceDescriptorIsRefused) {
   for (const int32_t n : {5, 6, 8, 298}) {
     const request q{n, layout::ccs, false, false};
     SCOPED_TRACE(describe(q, "double"));
     const outcome<double> r = run<double>(q, input_of<double>(q), std::nullopt, false);
-    EXPECT_EQ(r.status, 0);
-    std::vector<long double> want(static_cast<std::size_t>(n));
-    for (int32_t j = 0; j < n; ++j) want[j] = oracle_of(n).x[j] * n;
-    EXPECT_LE(bvr_test::rel_rms_error_real(r.out.data(), want), bvr_test::accuracy_bound<double>(n));
+    EXPECT_EQ(r.status, DFTI_INCONSISTENT_CONFIGURATION);
+    for (int32_t j = 0; j < n; ++j) EXPECT_EQ(r.out[static_cast<std::size_t>(j)], -5678.0 - j);
   }
 }
 
@@ -235,7 +232,7 @@ void expect_constant_spectrum(descriptor& d, int32_t n) {
   EXPECT_LE(rest, tolerance);
 }
 
-// Requests this version does not compute: 6 at commit, and the descriptor
+// Requests the library does not compute: 6 at commit, and the descriptor
 // holds nothing. CCS above the lengths of a direct call, once refused at
 // compute, now computes through the real driver.
 struct refused_case {

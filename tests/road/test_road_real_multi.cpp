@@ -59,106 +59,15 @@ int64_t points(const problem& p) {
   return total;
 }
 
-// The conjugate-even side is n0 + 2 reals per row in CCS layout (CCS format
-// and complex storage), n0 otherwise.
-bool ccs_like(layout f) { return f == layout::ccs || f == layout::cce; }
+using road_real::ccs_like;
+using road_real::place;
 
-// One place of a layout: its offset within a transform, and its expected
-// value when it has one (free places may hold anything).
-struct place {
-  int64_t offset;
-  bool has_value;
-  long double value;
-};
-
-// The real side: element (j0, j1, j2) at sum j_k s_k.
+// The real side and the conjugate-even side of one transform of `p`.
 std::vector<place> real_places(const problem& p, const std::vector<int32_t>& s, const std::vector<long double>& x) {
-  std::vector<place> out;
-  const int32_t n0 = p.n[0];
-  const int32_t n1 = p.n.size() > 1 ? p.n[1] : 1;
-  const int32_t n2 = p.n.size() > 2 ? p.n[2] : 1;
-  for (int32_t j2 = 0; j2 < n2; ++j2)
-    for (int32_t j1 = 0; j1 < n1; ++j1)
-      for (int32_t j0 = 0; j0 < n0; ++j0) {
-        const int64_t off = int64_t{j0} * s[0] + (p.n.size() > 1 ? int64_t{j1} * s[1] : 0) +
-                            (p.n.size() > 2 ? int64_t{j2} * s[2] : 0);
-        out.push_back({off, true, x[static_cast<std::size_t>((int64_t{j2} * n1 + j1) * n0 + j0)]});
-      }
-  return out;
+  return road_real::real_places(p.n, s, x);
 }
-
-// A packed sequence of length n along one stride: the layout's values at
-// positions 0 .. size-1 and, in the CCS layout, free places up to n + 2.
-void packed_line(layout f, const std::vector<cld>& X, int64_t start, int64_t stride, std::vector<place>& out) {
-  const int32_t n = static_cast<int32_t>(X.size());
-  const std::vector<long double> v = bvr_test::packed(f == layout::cce ? layout::ccs : f, X);
-  const int32_t len = ccs_like(f) ? n + 2 : n;
-  for (int32_t i = 0; i < len; ++i) {
-    const bool has = i < static_cast<int32_t>(v.size());
-    out.push_back({start + i * stride, has, has ? v[static_cast<std::size_t>(i)] : 0});
-  }
-}
-
-// The conjugate-even side of one transform.
 std::vector<place> packed_places(const problem& p, const std::vector<int32_t>& s, const std::vector<cld>& X) {
-  std::vector<place> out;
-  const int32_t n0 = p.n[0];
-  // One dimension, or two with one row (only the row transform runs).
-  if (p.n.size() == 1 || (p.n.size() == 2 && p.n[1] == 1)) {
-    packed_line(p.format, X, 0, s[0], out);
-    return out;
-  }
-  const int32_t n1 = p.n[1];
-  if (p.n.size() == 3) {
-    // Complex values k0 = 0 .. n0/2 of every (k1, k2); the last real of an
-    // odd-length row is free.
-    const int32_t n2 = p.n[2];
-    for (int32_t k2 = 0; k2 < n2; ++k2)
-      for (int32_t k1 = 0; k1 < n1; ++k1) {
-        const int64_t row = int64_t{k1} * s[1] + int64_t{k2} * s[2];
-        for (int32_t k0 = 0; k0 <= n0 / 2; ++k0) {
-          const cld v = X[static_cast<std::size_t>((int64_t{k2} * n1 + k1) * n0 + k0)];
-          out.push_back({row + int64_t{2 * k0} * s[0], true, v.real()});
-          out.push_back({row + int64_t{2 * k0 + 1} * s[0], true, v.imag()});
-        }
-        if (n0 % 2 == 1) out.push_back({row + int64_t{n0 + 1} * s[0], false, 0});
-      }
-    return out;
-  }
-  // Two dimensions: columns 0 and P hold the packed transforms along
-  // dimension 1 of frequencies 0 and n0/2; the complex values 1 .. q of every
-  // row lie at h + 2t. Rows span n0 + 2 reals and there are n1 + 2 rows in
-  // the CCS layout; the places no column uses are free.
-  const bool ccs = ccs_like(p.format);
-  const bool even = n0 % 2 == 0;
-  const int32_t r = ccs ? n0 + 2 : n0;
-  const int32_t rows = ccs ? n1 + 2 : n1;
-  const int32_t col_p = ccs ? n0 : (p.format == layout::perm ? 1 : n0 - 1);
-  const int32_t h = ccs ? 2 : (p.format == layout::perm && even ? 2 : 1);
-  const int32_t q = (n0 - 1) / 2;
-  std::vector<bool> taken(static_cast<std::size_t>(r) * rows, false);
-  auto column = [&](int32_t pos, int32_t k0) {
-    std::vector<cld> line(static_cast<std::size_t>(n1));
-    for (int32_t k1 = 0; k1 < n1; ++k1) line[static_cast<std::size_t>(k1)] = X[static_cast<std::size_t>(int64_t{k1} * n0 + k0)];
-    std::vector<place> col;
-    packed_line(p.format, line, int64_t{pos} * s[0], s[1], col);
-    for (std::size_t j = 0; j < col.size(); ++j) taken[j * r + pos] = true;
-    out.insert(out.end(), col.begin(), col.end());
-  };
-  column(0, 0);
-  if (even && n0 > 1) column(col_p, n0 / 2);
-  for (int32_t k1 = 0; k1 < n1; ++k1)
-    for (int32_t t = 0; t < q; ++t) {
-      const cld v = X[static_cast<std::size_t>(int64_t{k1} * n0 + t + 1)];
-      const int64_t row = int64_t{k1} * s[1];
-      out.push_back({row + int64_t{h + 2 * t} * s[0], true, v.real()});
-      out.push_back({row + int64_t{h + 2 * t + 1} * s[0], true, v.imag()});
-      taken[static_cast<std::size_t>(k1) * r + h + 2 * t] = taken[static_cast<std::size_t>(k1) * r + h + 2 * t + 1] = true;
-    }
-  for (int32_t k1 = 0; k1 < rows; ++k1)
-    for (int32_t i = 0; i < r; ++i)
-      if (!taken[static_cast<std::size_t>(k1) * r + i]) out.push_back({int64_t{k1} * s[1] + int64_t{i} * s[0], false, 0});
-  return out;
+  return road_real::packed_places(p.n, p.format, s, X);
 }
 
 // ---- Running a problem through the exports ----

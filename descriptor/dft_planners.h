@@ -12,8 +12,7 @@
 // Complex engine spec of the record's length: first kind (spec_c / spec_z) for
 // ordered output and for the later dimensions of real transforms, second kind
 // (spec_c_b / spec_z_b) for scrambled order. Raises the record's work_need to
-// the spec's work size. (record, record 0) -> 0, 1 or 7 (6 for an algorithm
-// this version does not provide).
+// the spec's work size. (record, record 0) -> 0, 1 or 7.
 BVR_DECLARE_BUILDS(int32_t, dft_plan_dim_c, (dft_descriptor_rec * cur, dft_descriptor_rec* record0))
 BVR_DECLARE_BUILDS(int32_t, dft_plan_dim_z, (dft_descriptor_rec * cur, dft_descriptor_rec* record0))
 

@@ -1,6 +1,6 @@
 // Engine status to DFTI status, for the including build: 0 stays 0, an
-// allocation failure is a memory error (1), an algorithm this version does not
-// provide is unimplemented (6), every other engine failure is internal (7).
+// allocation failure is a memory error (1), every other engine failure is
+// internal (7).
 // For the per-build sources (BVR_BUILD defined).
 #pragma once
 
@@ -15,7 +15,6 @@ BVR_BEGIN
 inline int32_t BVR_SFX(dft_map_engine_status)(int32_t status) {
   if (status == fft_sts_ok) return DFTI_NO_ERROR;
   if (status == fft_sts_no_memory) return DFTI_MEMORY_ERROR;
-  if (status == fft_sts_unimplemented) return DFTI_UNIMPLEMENTED;
   return DFTI_BVR_INTERNAL_ERROR;
 }
 

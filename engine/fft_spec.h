@@ -16,9 +16,6 @@ enum : int32_t {
   fft_sts_bad_order = -15, // power-of-two order outside 0..30
   fft_sts_bad_norm = -16,  // scaling flag not 1, 2, 4 or 8
   fft_sts_bad_tag = -17,   // the spec is not of the kind the operation serves
-  // The request needs an algorithm this library does not provide; the
-  // descriptor layer reports it as DFTI_UNIMPLEMENTED.
-  fft_sts_unimplemented = -1000,
 };
 
 // Scaling flags of every spec create.

@@ -54,7 +54,7 @@ void expect_no_plan(const descriptor& d) {
 // Complex roads.
 
 enum class spec_kind { first, second, none };
-enum class outcome { ok, refused, ok_or_refused, no_memory };
+enum class outcome { ok, no_memory };
 
 struct complex_case {
   const char* what;
@@ -62,7 +62,7 @@ struct complex_case {
   int32_t ordering;
   int32_t n;
   spec_kind kind;  // callbacks bound and spec field used; none: the large road
-  outcome result;  // ok_or_refused: depends on the engine's power-of-two regimes
+  outcome result;
 };
 
 TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
@@ -73,11 +73,11 @@ TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
       {"double ordered 149", DFTI_DOUBLE, DFTI_ORDERED, 149, spec_kind::first, outcome::ok},
       {"length 1, scrambled", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 1, spec_kind::second, outcome::ok},
       {"single scrambled 32768", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 32768, spec_kind::second,
-       outcome::ok_or_refused},
+       outcome::ok},
       {"single scrambled 65536", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 65536, spec_kind::none, outcome::ok},
-      {"double scrambled 8192", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 8192, spec_kind::second, outcome::ok_or_refused},
+      {"double scrambled 8192", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 8192, spec_kind::second, outcome::ok},
       {"double scrambled 16384", DFTI_DOUBLE, DFTI_BACKWARD_SCRAMBLED, 16384, spec_kind::none, outcome::ok},
-      {"single ordered 2^20", DFTI_SINGLE, DFTI_ORDERED, 1 << 20, spec_kind::first, outcome::ok_or_refused},
+      {"single ordered 2^20", DFTI_SINGLE, DFTI_ORDERED, 1 << 20, spec_kind::first, outcome::ok},
       {"single scrambled 3 x 32768", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 3 * 32768, spec_kind::second,
        outcome::ok},
       {"single scrambled 2^28: table beyond 32 bits", DFTI_SINGLE, DFTI_BACKWARD_SCRAMBLED, 1 << 28, spec_kind::none,
@@ -98,14 +98,8 @@ TEST(RoadCommit, ComplexDimensionTakesItsRoad) {
         case outcome::ok:
           EXPECT_EQ(status, 0);
           break;
-        case outcome::refused:
-          EXPECT_EQ(status, DFTI_UNIMPLEMENTED);
-          break;
         case outcome::no_memory:
           EXPECT_EQ(status, DFTI_MEMORY_ERROR);
-          break;
-        case outcome::ok_or_refused:
-          EXPECT_TRUE(status == 0 || status == DFTI_UNIMPLEMENTED) << status;
           break;
       }
       if (c.kind == spec_kind::none) {
@@ -660,23 +654,19 @@ TEST(RoadPlanners, LaterDimensionsOfRealTransforms) {
       descriptor d(DFTI_SINGLE, DFTI_REAL, {8, n});
       d.rec(1).placement = n == 65536 ? DFTI_NOT_INPLACE : DFTI_INPLACE;
       dft_descriptor_rec* cur = &d.rec(1);
-      const int32_t status = road_test::choose_c_builds[level](&cur, &d.r0());
-      EXPECT_TRUE(status == 0 || status == DFTI_UNIMPLEMENTED) << status;
+      ASSERT_EQ(road_test::choose_c_builds[level](&cur, &d.r0()), 0);
       EXPECT_EQ(cur->transform_forward_c, road_test::engine_fwd_c[level]);
       EXPECT_EQ(cur->transform_backward_c, road_test::engine_bwd_c[level]);
       EXPECT_EQ(cur->pow2_table_c, nullptr);
-      if (status == 0) {
-        EXPECT_NE(cur->spec_c, nullptr);
-        EXPECT_EQ(d.r0().work_per_user, cur->work_need);
-      }
+      EXPECT_NE(cur->spec_c, nullptr);
+      EXPECT_EQ(d.r0().work_per_user, cur->work_need);
       road_test::release_builds[level](&d.r0());
     }
     {
       // Double: always an engine spec, whatever the length.
       descriptor d(DFTI_DOUBLE, DFTI_REAL, {8, 65536});
       dft_descriptor_rec* cur = &d.rec(1);
-      const int32_t status = road_test::choose_z_builds[level](&cur, &d.r0());
-      EXPECT_TRUE(status == 0 || status == DFTI_UNIMPLEMENTED) << status;
+      ASSERT_EQ(road_test::choose_z_builds[level](&cur, &d.r0()), 0);
       EXPECT_EQ(cur->transform_forward_z, road_test::engine_fwd_z[level]);
       EXPECT_EQ(cur->transform_backward_z, road_test::engine_bwd_z[level]);
       road_test::release_builds[level](&d.r0());
@@ -695,8 +685,7 @@ TEST(RoadPlanners, LaterDimensionsOfRealTransforms) {
 }
 
 // The real planner of a later dimension keeps the complex plan of the choose
-// step; of dimension 0 it clears it. Whether the engine builds the real spec
-// itself depends on the real transforms, which this version does not have.
+// step and adds the real spec of its own.
 TEST(RoadPlanners, RealPlannerKeepsTheComplexPlanOfALaterDimension) {
   for_each_build([](int level) {
     descriptor d(DFTI_SINGLE, DFTI_REAL, {8, 7});
@@ -704,15 +693,10 @@ TEST(RoadPlanners, RealPlannerKeepsTheComplexPlanOfALaterDimension) {
     ASSERT_EQ(road_test::choose_c_builds[level](&cur, &d.r0()), 0);
     const int32_t complex_need = cur->work_need;
     bvr::fft_dft_spec_s* const complex_spec = cur->spec_c;
-    const int32_t status = road_test::plan_dim_s_builds[level](cur, &d.r0(), 1);
-    if (status == 0) {
-      EXPECT_EQ(cur->spec_c, complex_spec);
-      EXPECT_NE(cur->spec_s, nullptr);
-      EXPECT_GE(cur->work_need, complex_need);
-    } else {
-      EXPECT_EQ(status, DFTI_UNIMPLEMENTED);
-      expect_no_plan(d);
-    }
+    ASSERT_EQ(road_test::plan_dim_s_builds[level](cur, &d.r0(), 1), 0);
+    EXPECT_EQ(cur->spec_c, complex_spec);
+    EXPECT_NE(cur->spec_s, nullptr);
+    EXPECT_GE(cur->work_need, complex_need);
     road_test::release_builds[level](&d.r0());
   });
 }

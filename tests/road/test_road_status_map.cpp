@@ -17,7 +17,6 @@ TEST(RoadStatusMap, EngineStatusesBecomeDftiStatuses) {
   const row rows[] = {
       {bvr::fft_sts_ok, DFTI_NO_ERROR},
       {bvr::fft_sts_no_memory, DFTI_MEMORY_ERROR},
-      {bvr::fft_sts_unimplemented, DFTI_UNIMPLEMENTED},
       {bvr::fft_sts_bad_size, DFTI_BVR_INTERNAL_ERROR},
       {bvr::fft_sts_null_ptr, DFTI_BVR_INTERNAL_ERROR},
       {bvr::fft_sts_bad_order, DFTI_BVR_INTERNAL_ERROR},

@@ -2,8 +2,8 @@
 // free: every length the engine computes now (codelets 1 to 4 and 8, the
 // direct transform for the odd primes 5 to 149), single and double precision,
 // forward and backward, in place and out of place, with and without scales
-// and offsets, against the long-double reference. And the requests that this
-// version refuses with DFTI_UNIMPLEMENTED, cleanly.
+// and offsets, against the long-double reference. And the requests that
+// commit or compute refuse with DFTI_UNIMPLEMENTED, cleanly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -160,7 +160,7 @@ TEST(RoadTransforms, RoundTripAndScaleThatIsNotANumber) {
   EXPECT_LE(bvr_test::rel_rms_error(data.data(), given), bvr_test::accuracy_bound<double>(n));
 }
 
-// Requests this version does not compute: 6, and the descriptor stays usable.
+// Requests the library does not compute: 6, and the descriptor stays usable.
 struct refused_case {
   const char* what;
   int32_t precision;

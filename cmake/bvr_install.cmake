@@ -3,7 +3,8 @@
 #   include/brevantix.h, include/brevantix.f90 (the Fortran module's source:
 #     compiled by the caller's own Fortran compiler, whose .mod files are its own)
 #   lib/cmake/Brevantix/  the CMake package: targets Brevantix::brevantix
-#     (shared) and Brevantix::brevantix_static
+#     (shared) and Brevantix::brevantix_static (whose link interface names the
+#     C++ runtime for consumers that do not link with the C++ compiler)
 #   lib/pkgconfig/brevantix.pc
 # ("lib" is CMAKE_INSTALL_LIBDIR.)
 
@@ -37,5 +38,9 @@ else()
 endif()
 list(TRANSFORM CMAKE_DL_LIBS PREPEND -l OUTPUT_VARIABLE bvr_pc_dl)
 string(JOIN " " bvr_pc_dl ${bvr_pc_dl})
+# The C++ runtime that the static target gives a C or Fortran consumer (see
+# the top-level CMakeLists.txt): names become -l options, paths stay paths.
+list(TRANSFORM BVR_CXX_RUNTIME REPLACE "^([^-/].*)$" "-l\\1" OUTPUT_VARIABLE bvr_pc_cxx_runtime)
+string(JOIN " " bvr_pc_cxx_runtime ${bvr_pc_cxx_runtime})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/brevantix.pc.in ${PROJECT_BINARY_DIR}/brevantix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/brevantix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

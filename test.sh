@@ -4,9 +4,9 @@
 #             processor level: BVR_CPU_LEVEL=0..4; then once the install and
 #             its consumers (pkg-config, find_package, Fortran module,
 #             add_subdirectory in build-subproject/)
-#   sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build
-#             (build-sanitize/), the whole suite at the machine's own level and
-#             at level 0
+#   sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build with the
+#             debug checks on (build-sanitize/), the whole suite at the
+#             machine's own level and at level 0
 #   m32       -m32 build (build-m32/): the disassembly check, then the tests
 #             labelled m32 under qemu-i386 on an emulated processor of each
 #             level (detection, not BVR_CPU_LEVEL, picks the build)
@@ -152,9 +152,10 @@ stage_sanitize() {
   # -O1 with line tables only: line numbers in the sanitizers' reports at about
   # half the compile time of -O2 -g. The test programs at -O0: instrumented
   # optimisation is what makes their compiles slow, and their own code is not
-  # where the suite spends its time.
+  # where the suite spends its time. No NDEBUG: this is the tree that keeps the
+  # library's debug checks, and the death tests that expect them run here.
   build_tree sanitize "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBVR_M32=OFF -DBVR_SANITIZE=ON \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
     -DBVR_TEST_OPT_FLAGS=-O0 ||
     return 0
   local asan="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"

@@ -23,19 +23,25 @@
 //
 // With BVR_BENCH_FFTW_SSE2=PREFIX set, a second FFTW is loaded at run time
 // from PREFIX/inst-d/lib/libfftw3.so.3 and PREFIX/inst-s/lib/libfftw3f.so.3
-// (the SSE2-only anchor build) and timed beside the linked one, in the same
-// process (column S). It is a measuring aid: the library links no FFTW.
+// (an FFTW built with SSE2 codelets only, see README.md) and timed beside the
+// linked one, in the same process (column S). It is a measuring aid: the
+// library links no FFTW.
 //
-// A length the library refuses (a non-zero status at create, commit or the
-// first compute) is shown as "n/a" with the status; the peers are still timed.
-// A length whose output disagrees with the reference is not timed.
+// A non-zero status of ours (at create, set, commit or compute) is a failure:
+// the row says FAILED with the status, the peers are still timed, and the
+// program exits with status 1. So does a length whose output disagrees with
+// the reference; it is not timed.
 //
-// Timing: every measurement runs a batch of back-to-back calls that lasts at
-// least the minimum time, and the best of several such batches is reported.
-// In-place transforms run on a zeroed buffer, so that repeated unscaled
-// transforms stay finite; out-of-place transforms read random input.
+// Timing: per length, ours and every peer are timed together in interleaved
+// rounds, each round running one batch of back-to-back calls of each column
+// in turn. Batches are measured in CPU time of the thread, so that other
+// processes on the same core do not count. A column's time is its fastest
+// batch; a ratio is the median over the rounds of the two columns' batches in
+// the same round, so that load which slows every column for a while cancels
+// out of it: the ratios hold from run to run on a busy machine. In-place
+// transforms run on a zeroed buffer, so that repeated unscaled transforms stay
+// finite; out-of-place transforms read random input.
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +55,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <time.h>
 
 #include "brevantix.h"
 
@@ -69,8 +76,8 @@ struct options {
   bool in_place = true;
   bool real = false;  // real forward transforms (PACK, out of place) instead of complex ones
   bool scrambled = false;  // complex transforms in backward-scrambled order
-  double min_time = 0.01;  // seconds per measured batch
-  int repetitions = 5;     // batches per measurement; the best one counts
+  double batch_time = 0.00025;  // CPU seconds of one batch of calls, at least
+  int rounds = 160;             // interleaved rounds per length (see column_set)
   double fftw_time_limit = 0.5;  // seconds of FFTW_MEASURE planning per plan, 0: none
   std::vector<int32_t> lengths;
 };
@@ -94,10 +101,12 @@ void usage(const char* prog) {
       "                                       30000, 1009, 10007, 65537)\n"
       "  --max-order K                        largest power of two 2^K of the default\n"
       "                                       list (4..28, default 20)\n"
-      "  -t, --min-time SECONDS               minimum time of one measured batch\n"
-      "                                       (default 0.01)\n"
-      "  -r, --repetitions N                  batches per measurement, best counts\n"
-      "                                       (default 5)\n"
+      "  -t, --batch-time SECONDS             CPU time of one batch of calls, at least\n"
+      "                                       (default 0.00025)\n"
+      "  -r, --rounds N                       interleaved rounds per length, each running\n"
+      "                                       one batch of ours and of each peer (default\n"
+      "                                       160); ns = fastest batch, ours/X = median\n"
+      "                                       over the rounds of the same-round ratio\n"
       "  --placement in|out                   in-place or out-of-place transforms\n"
       "                                       (default in; --real runs out of place)\n"
       "  --real                               real forward transforms into the PACK\n"
@@ -181,20 +190,20 @@ int parse_options(int argc, char** argv, options& o) {
         std::fprintf(stderr, "%s: --max-order must be 4..28\n", argv[0]);
         return 2;
       }
-    } else if (a == "-t" || a == "--min-time") {
-      const char* v = value("--min-time");
+    } else if (a == "-t" || a == "--batch-time") {
+      const char* v = value("--batch-time");
       if (!v) return 2;
-      o.min_time = std::atof(v);
-      if (!(o.min_time > 0 && o.min_time <= 60)) {
-        std::fprintf(stderr, "%s: --min-time must be in (0, 60] seconds\n", argv[0]);
+      o.batch_time = std::atof(v);
+      if (!(o.batch_time > 0 && o.batch_time <= 60)) {
+        std::fprintf(stderr, "%s: --batch-time must be in (0, 60] seconds\n", argv[0]);
         return 2;
       }
-    } else if (a == "-r" || a == "--repetitions") {
-      const char* v = value("--repetitions");
+    } else if (a == "-r" || a == "--rounds") {
+      const char* v = value("--rounds");
       if (!v) return 2;
-      o.repetitions = std::atoi(v);
-      if (o.repetitions < 1 || o.repetitions > 1000) {
-        std::fprintf(stderr, "%s: --repetitions must be 1..1000\n", argv[0]);
+      o.rounds = std::atoi(v);
+      if (o.rounds < 1 || o.rounds > 10000) {
+        std::fprintf(stderr, "%s: --rounds must be 1..10000\n", argv[0]);
         return 2;
       }
     } else if (a == "--fftw-time-limit") {
@@ -278,42 +287,144 @@ struct buffer {
 
 // ---------------------------------------------------------------- timing
 
-using clock_type = std::chrono::steady_clock;
-
-template <class F>
-double seconds_for(F& run, long count) {
-  const auto t0 = clock_type::now();
-  for (long i = 0; i < count; ++i) run();
-  const auto t1 = clock_type::now();
-  return std::chrono::duration<double>(t1 - t0).count();
+// CPU time of the calling thread in seconds. Time the thread spends waiting
+// for the processor while other processes run on it is not counted, so a
+// batch that another process interrupts is not charged for the interruption.
+double thread_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
-// Nanoseconds per call: the batch size grows until one batch lasts at least
-// min_time (this also warms caches and the library's buffers), then the best
-// of `repetitions` batches of that size counts, the sizing batch included.
-// Slow calls stop early: no further batch starts once the measurement has
-// taken three times repetitions * min_time.
-template <class F>
-double time_ns(F run, const options& o) {
-  long count = 1;
-  double t = 0, spent = 0;
-  for (;;) {
-    t = seconds_for(run, count);
-    spent += t;
-    if (t >= o.min_time) break;
-    double grow = t > 0 ? 1.25 * o.min_time / t : 100.0;
-    grow = std::clamp(grow, 2.0, 100.0);
-    count = static_cast<long>(std::ceil(static_cast<double>(count) * grow));
-  }
-  double best = t / static_cast<double>(count);
-  const double budget = 3.0 * o.min_time * o.repetitions;
-  for (int r = 0; r < o.repetitions && spent < budget; ++r) {
-    t = seconds_for(run, count);
-    spent += t;
-    best = std::min(best, t / static_cast<double>(count));
-  }
-  return best * 1e9;
+// CPU time that reading the clock around a batch adds to it (the least of
+// many empty measurements); every batch is charged without it. Reading this
+// clock is a system call, which on a virtual machine can take microseconds.
+double clock_cost() {
+  static const double cost = [] {
+    double least = HUGE_VAL;
+    for (int i = 0; i < 1000; ++i) {
+      const double t0 = thread_seconds();
+      least = std::min(least, thread_seconds() - t0);
+    }
+    return least;
+  }();
+  return cost;
 }
+
+// The columns of one row (ours and each peer), timed together. Each column is
+// first sized: after one untimed call (it may fault in pages or fill tables),
+// a batch of back-to-back calls grows until it takes at least o.batch_time of
+// CPU time. Then o.rounds rounds each run one batch of every column in turn.
+// A column's time is its fastest batch. The ratio of two columns is the median,
+// over the rounds, of the ratio of their batches in the same round: the two
+// ran a moment apart, under the same load, so a stretch of load that slows
+// everything cancels out of the ratio, and the median sets aside the rounds
+// that a short disturbance hit. A column whose calls are slow leaves the
+// rounds once it has had at least min_batches batches and spent three times
+// o.rounds * o.batch_time; the others go on.
+class column_set {
+ public:
+  column_set() = default;
+  column_set(const column_set&) = delete;
+  column_set& operator=(const column_set&) = delete;
+
+  // Adds a column that calls run() and returns its number. release() runs
+  // when the set is destroyed (it frees what run uses).
+  template <class F, class R>
+  int add(F run, R release) {
+    columns_.push_back(std::make_unique<column<F, R>>(std::move(run), std::move(release)));
+    return static_cast<int>(columns_.size()) - 1;
+  }
+  template <class F>
+  int add(F run) {
+    return add(std::move(run), [] {});
+  }
+
+  void run(const options& o) {
+    for (auto& c : columns_) c->size(o.batch_time);
+    const double budget = 3.0 * o.batch_time * o.rounds;
+    for (int round = 0; round < o.rounds; ++round) {
+      bool any = false;
+      for (auto& c : columns_) {
+        if (c->per_call.size() >= min_batches && c->spent >= budget) continue;
+        c->measure();
+        any = true;
+      }
+      if (!any) break;
+    }
+  }
+
+  // Nanoseconds per call of column i in its fastest batch; -1 for no column.
+  double best_ns(int i) const {
+    if (i < 0 || columns_[i]->per_call.empty()) return -1;
+    const std::vector<double>& v = columns_[i]->per_call;
+    return *std::min_element(v.begin(), v.end()) * 1e9;
+  }
+
+  // Time of column i over column j: the median over the rounds that ran
+  // both; -1 when either is missing.
+  double ratio(int i, int j) const {
+    if (i < 0 || j < 0) return -1;
+    const std::vector<double>& a = columns_[i]->per_call;
+    const std::vector<double>& b = columns_[j]->per_call;
+    std::vector<double> q;
+    for (std::size_t r = 0; r < std::min(a.size(), b.size()); ++r)
+      if (b[r] > 0) q.push_back(a[r] / b[r]);
+    if (q.empty()) return -1;
+    const std::size_t h = q.size() / 2;
+    std::nth_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h), q.end());
+    if (q.size() % 2 == 1) return q[h];
+    const double upper = q[h];
+    return 0.5 * (upper + *std::max_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h)));
+  }
+
+ private:
+  static constexpr std::size_t min_batches = 3;
+
+  struct column_base {
+    virtual ~column_base() = default;
+    // CPU seconds of `count` back-to-back calls.
+    virtual double batch(long count) = 0;
+
+    // Grows the batch until it takes at least batch_time. A batch that
+    // reaches batch_time by less than four times must do so twice, so that
+    // one disturbed batch does not stop the growth too early.
+    void size(double batch_time) {
+      batch(1);
+      for (;;) {
+        double t = batch(count);
+        if (t >= batch_time && t < 4 * batch_time) t = std::min(t, batch(count));
+        if (t >= batch_time) break;
+        const double grow = t > 0 ? std::min(1.1 * batch_time / t, 100.0) : 100.0;
+        count = std::max(count + 1, static_cast<long>(std::ceil(static_cast<double>(count) * grow)));
+      }
+    }
+    void measure() {
+      const double t = batch(count);
+      spent += t;
+      per_call.push_back(t / static_cast<double>(count));
+    }
+
+    long count = 1;
+    double spent = 0;              // CPU seconds of the measured batches
+    std::vector<double> per_call;  // seconds per call, one per round
+  };
+
+  template <class F, class R>
+  struct column final : column_base {
+    column(F&& r, R&& rel) : run(std::move(r)), release(std::move(rel)) {}
+    ~column() override { release(); }
+    double batch(long count) override {
+      const double t0 = thread_seconds();
+      for (long i = 0; i < count; ++i) run();
+      return std::max(0.0, thread_seconds() - t0 - clock_cost());
+    }
+    F run;
+    R release;
+  };
+
+  std::vector<std::unique_ptr<column_base>> columns_;
+};
 
 // ---------------------------------------------------------------- FFTW loaded at run time
 
@@ -578,9 +689,10 @@ struct row {
   bool wrong = false;
   bool timing_status = false;  // a compute in a timed batch returned non-zero
   double ours_ns = -1;
-  // Peers (-1: not run).
+  // Peers (-1: not run), and our time over each peer's (-1: none).
   double fftw_m_ns = -1, fftw_e_ns = -1, kiss_ns = -1;
   double sse2_ns = -1;  // the FFTW of BVR_BENCH_FFTW_SSE2, FFTW_MEASURE plan
+  double ratio_m = -1, ratio_e = -1, ratio_s = -1, ratio_k = -1;
   bool kiss_skipped = false;
 };
 
@@ -679,54 +791,59 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
       r.err = rel_rms(result, ref, out_reals);
       r.wrong = !(r.err <= error_bound(count, P::eps));  // NaN counts as wrong
     }
-    if (!r.wrong) {
-      int32_t seen = 0;
-      prepare();
-      r.ours_ns = time_ns([&] { seen |= compute(); }, o);
-      r.timing_status = seen != 0;
-    }
   }
-  if (handle) dfti_free_descriptor_external(&handle);
 
-  // ---- peers, on the same buffers and with the same placement.
+  // ---- the columns: ours when it succeeded and is right, then the peers, on
+  // the same buffers and with the same placement. Every plan is made before
+  // the timing starts (FFTW_MEASURE planning overwrites both arrays), and the
+  // columns are then timed together in interleaved rounds.
+  column_set columns;
+  int32_t seen = 0;  // statuses of the timed calls of ours, or-ed
+  int ours_col = -1, m_col = -1, e_col = -1, s_col = -1, k_col = -1;
+  if (st == DFTI_NO_ERROR && !r.wrong) ours_col = columns.add([&] { seen |= compute(); });
   Real* const peer_out = o.in_place ? work.data() : output.data();
 #if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
   if constexpr (P::has_fftw) {
-    const unsigned kinds[2] = {FFTW_MEASURE, FFTW_ESTIMATE};
-    double* slots[2] = {&r.fftw_m_ns, &r.fftw_e_ns};
+    // The FFTW_ESTIMATE plan first: FFTW keeps what a FFTW_MEASURE planning
+    // found for the process, and an estimate made after it takes the measured
+    // plan, which depends on the machine's load during the measuring.
+    const unsigned kinds[2] = {FFTW_ESTIMATE, FFTW_MEASURE};
+    int* cols[2] = {&e_col, &m_col};
     for (int k = 0; k < 2; ++k) {
-      // Planning with FFTW_MEASURE overwrites both arrays: fill them after.
       typename P::plan p = P::make_plan(o.real, n, work.data(), peer_out, kinds[k]);
-      if (!p) continue;
-      prepare();
-      *slots[k] = time_ns([&] { P::execute(p); }, o);
-      P::destroy(p);
+      if (p) *cols[k] = columns.add([p] { P::execute(p); }, [p] { P::destroy(p); });
     }
   }
 #endif
   if (const dl_fftw& f = sse2_fftw<Real>(); f.ok()) {
-    // Planning with FFTW_MEASURE overwrites both arrays: fill them after.
     dl_fftw::plan p = o.real ? f.plan_r2c_1d(n, work.data(), peer_out, dl_fftw_measure)
                              : f.plan_dft_1d(n, work.data(), peer_out, dl_fftw_forward, dl_fftw_measure);
-    if (p) {
-      prepare();
-      r.sse2_ns = time_ns([&] { f.execute(p); }, o);
-      f.destroy(p);
-    }
+    if (p) s_col = columns.add([&f, p] { f.execute(p); }, [&f, p] { f.destroy(p); });
   }
 #if defined(BVR_BENCH_HAVE_KISSFFT)
   if constexpr (P::has_kiss) {
     r.kiss_skipped = kiss_too_slow(n);
     kiss_fft_cfg cfg = r.kiss_skipped || o.real ? nullptr : kiss_fft_alloc(n, 0, nullptr, nullptr);
     if (cfg) {
-      prepare();
       auto* in = reinterpret_cast<kiss_fft_cpx*>(work.data());
       auto* out = reinterpret_cast<kiss_fft_cpx*>(peer_out);
-      r.kiss_ns = time_ns([&] { kiss_fft(cfg, in, out); }, o);
-      kiss_fft_free(cfg);
+      k_col = columns.add([cfg, in, out] { kiss_fft(cfg, in, out); }, [cfg] { kiss_fft_free(cfg); });
     }
   }
 #endif
+  prepare();
+  columns.run(o);
+  r.timing_status = seen != 0;
+  r.ours_ns = columns.best_ns(ours_col);
+  r.fftw_m_ns = columns.best_ns(m_col);
+  r.fftw_e_ns = columns.best_ns(e_col);
+  r.sse2_ns = columns.best_ns(s_col);
+  r.kiss_ns = columns.best_ns(k_col);
+  r.ratio_m = columns.ratio(ours_col, m_col);
+  r.ratio_e = columns.ratio(ours_col, e_col);
+  r.ratio_s = columns.ratio(ours_col, s_col);
+  r.ratio_k = columns.ratio(ours_col, k_col);
+  if (handle) dfti_free_descriptor_external(&handle);
   return r;
 }
 
@@ -746,15 +863,17 @@ std::string fmt_ns(double ns) {
   return b;
 }
 
-std::string fmt_ratio(double ours, double peer) {
+std::string fmt_ratio(double ratio) {
   char b[32];
-  if (ours < 0 || peer < 0) return "-";
-  std::snprintf(b, sizeof b, "%.2f", ours / peer);
+  if (ratio < 0) return "-";
+  std::snprintf(b, sizeof b, ratio < 0.1 ? "%.4f" : "%.3f", ratio);
   return b;
 }
 
+// Prints one precision's table; false when a transform of ours failed or was
+// wrong.
 template <class Real>
-void print_section(const options& o, std::mt19937_64& rng) {
+bool print_section(const options& o, std::mt19937_64& rng) {
   using P = prec<Real>;
   // KissFFT is timed for complex transforms only.
   const bool kiss = P::has_kiss && !o.real;
@@ -768,33 +887,36 @@ void print_section(const options& o, std::mt19937_64& rng) {
   std::printf(" | note\n");
   std::fflush(stdout);
 
+  bool ok = true;
   for (const int32_t n : o.lengths) {
     const row r = run_length<Real>(n, o, rng);
+    ok = ok && r.status == DFTI_NO_ERROR && !r.wrong && !r.timing_status;
     char err[32] = "-";
     if (r.have_err) std::snprintf(err, sizeof err, "%.1e", r.err);
     char mf[32] = "-";
     if (r.ours_ns > 0 && n > 1) std::snprintf(mf, sizeof mf, "%.0f", mflops(n, r.ours_ns, o.real));
-    std::printf("%9" PRId32 "  %-9s %11s %8s %8s", n, kind_of(n), fmt_ns(r.ours_ns).c_str(), mf, err);
+    std::printf("%9" PRId32 "  %-9s %11s %8s %8s", n, kind_of(n),
+                r.status != DFTI_NO_ERROR ? "failed" : fmt_ns(r.ours_ns).c_str(), mf, err);
     if constexpr (P::has_fftw)
-      std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_m_ns).c_str(),
-                  fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(r.ours_ns, r.fftw_e_ns).c_str());
-    if (sse2) std::printf(" | %11s %7s", fmt_ns(r.sse2_ns).c_str(), fmt_ratio(r.ours_ns, r.sse2_ns).c_str());
+      std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(r.ratio_m).c_str(),
+                  fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(r.ratio_e).c_str());
+    if (sse2) std::printf(" | %11s %7s", fmt_ns(r.sse2_ns).c_str(), fmt_ratio(r.ratio_s).c_str());
     if (kiss)
       std::printf(" | %11s %7s", r.kiss_skipped ? "skipped" : fmt_ns(r.kiss_ns).c_str(),
-                  fmt_ratio(r.ours_ns, r.kiss_ns).c_str());
+                  fmt_ratio(r.ratio_k).c_str());
     std::printf(" | ");
     if (r.status != DFTI_NO_ERROR) {
-      std::printf("status %" PRId32 " at %s%s", r.status, r.stage,
-                  r.status == DFTI_UNIMPLEMENTED ? " (not implemented yet)" : "");
+      std::printf("FAILED: status %" PRId32 " at %s", r.status, r.stage);
     } else if (r.wrong) {
       std::printf("WRONG RESULT (error above %.1e), not timed", error_bound(static_cast<std::size_t>(n), P::eps));
     } else if (!r.have_err) {
       std::printf("unchecked (no reference for this length)");
     }
-    if (r.timing_status) std::printf(" non-zero status while timing");
+    if (r.timing_status) std::printf("%sFAILED: non-zero status while timing", r.have_err ? "" : "; ");
     std::printf("\n");
     std::fflush(stdout);
   }
+  return ok;
 }
 
 // ---------------------------------------------------------------- multi-transform shapes
@@ -808,8 +930,9 @@ struct multi_shape {
 };
 
 // Times one shape: ours out of place into the CCS layout, FFTW's r2c plans.
+// False when ours failed.
 template <class Real>
-void run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
+bool run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
   using P = prec<Real>;
   const int32_t n0 = m.n[0];
   const int32_t n1 = m.n.size() > 1 ? m.n[1] : 1;
@@ -845,39 +968,41 @@ void run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
   if (st == DFTI_NO_ERROR) st = dfti_commit_descriptor_external(&h);
   work.copy_from(input);
   if (st == DFTI_NO_ERROR) st = P::forward_real_out(&h, work.data(), output.data());
-  double ours = -1;
-  if (st == DFTI_NO_ERROR) {
-    int32_t seen = 0;
-    ours = time_ns([&] { seen |= P::forward_real_out(&h, work.data(), output.data()); }, o);
-    if (seen != 0) st = seen;
-  }
-  if (h) dfti_free_descriptor_external(&h);
-
-  double peer = -1;
+  // Both columns are timed together in interleaved rounds, after FFTW's
+  // planning (which overwrites both arrays).
+  column_set columns;
+  int32_t seen = 0;
+  int ours_col = -1, peer_col = -1;
+  if (st == DFTI_NO_ERROR) ours_col = columns.add([&] { seen |= P::forward_real_out(&h, work.data(), output.data()); });
 #if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
   if constexpr (P::has_fftw) {
     typename P::plan p = dims == 1 ? P::make_many(n0, m.count, work.data(), output.data(), FFTW_MEASURE)
                                    : P::make_2d(n1, n0, work.data(), output.data(), FFTW_MEASURE);
-    if (p) {
-      work.copy_from(input);
-      peer = time_ns([&] { P::execute(p); }, o);
-      P::destroy(p);
-    }
+    if (p) peer_col = columns.add([p] { P::execute(p); }, [p] { P::destroy(p); });
   }
 #endif
-  std::printf("%-26s %11s | %11s %7s | ", m.what, fmt_ns(ours).c_str(), fmt_ns(peer).c_str(),
-              fmt_ratio(ours, peer).c_str());
-  if (st != DFTI_NO_ERROR) std::printf("status %" PRId32 "%s", st, st == DFTI_UNIMPLEMENTED ? " (not implemented yet)" : "");
+  work.copy_from(input);
+  columns.run(o);
+  const double ours = columns.best_ns(ours_col), peer = columns.best_ns(peer_col);
+  const double ratio = columns.ratio(ours_col, peer_col);
+  if (seen != 0) st = seen;
+  if (h) dfti_free_descriptor_external(&h);
+  std::printf("%-26s %11s | %11s %7s | ", m.what, st != DFTI_NO_ERROR ? "failed" : fmt_ns(ours).c_str(),
+              fmt_ns(peer).c_str(), fmt_ratio(ratio).c_str());
+  if (st != DFTI_NO_ERROR) std::printf("FAILED: status %" PRId32, st);
   std::printf("\n");
   std::fflush(stdout);
+  return st == DFTI_NO_ERROR;
 }
 
 template <class Real>
-void print_multi_section(const options& o, std::mt19937_64& rng) {
+bool print_multi_section(const options& o, std::mt19937_64& rng) {
   std::printf("\n%s precision, real multi-transform into CCS, out of place (ns per call)\n", prec<Real>::name);
   std::printf("%-26s %11s | %11s %7s | note\n", "shape", "ours ns", "fftwM ns", "ours/M");
   const multi_shape shapes[] = {{"64 x 1024-point batch", {1024}, 64}, {"256 x 256 two-dimensional", {256, 256}, 1}};
-  for (const multi_shape& m : shapes) run_multi<Real>(m, o, rng);
+  bool ok = true;
+  for (const multi_shape& m : shapes) ok = run_multi<Real>(m, o, rng) && ok;
+  return ok;
 }
 
 // ---------------------------------------------------------------- header
@@ -975,10 +1100,14 @@ void print_header(const options& o) {
 #endif
   if (!any) std::printf("none found at configure time");
   std::printf("\n");
-  std::printf("timing:    best of %d batches of at least %g ms each; ns = time per transform,\n", o.repetitions,
-              o.min_time * 1e3);
-  std::printf("           MFLOPS = %s n log2(n) / time in us; ours/X = our time / peer's time (below 1: faster)\n",
+  std::printf("timing:    CPU time of this thread (CLOCK_THREAD_CPUTIME_ID), not wall time. Per length, ours\n");
+  std::printf("           and every peer run in %d interleaved rounds, each round one batch (at least\n", o.rounds);
+  std::printf("           %g ms) of each in turn; a column with slow calls stops after %g ms, at least 3 batches.\n",
+              o.batch_time * 1e3, 3e3 * o.batch_time * o.rounds);
+  std::printf("           ns = time per transform in the fastest batch; MFLOPS = %s n log2(n) / time in us;\n",
               o.real ? "2.5" : "5");
+  std::printf("           ours/X = median over the rounds of our batch's time per transform / the peer's\n");
+  std::printf("           in the same round (below 1: Brevantix is faster)\n");
   std::printf("rel err:   relative RMS error of our output against ");
 #if defined(BVR_BENCH_HAVE_FFTW3)
   std::printf("FFTW%s in double precision%s\n", o.real ? "'s r2c" : "", o.real ? ", in the PACK layout" : "");
@@ -1005,11 +1134,13 @@ int main(int argc, char** argv) {
     if (f->ok() && o.fftw_time_limit > 0) f->set_timelimit(o.fftw_time_limit);
   print_header(o);
   std::mt19937_64 rng(20240611);
-  if (o.single) print_section<float>(o, rng);
-  if (o.dbl) print_section<double>(o, rng);
+  bool ok = true;
+  if (o.single) ok = print_section<float>(o, rng) && ok;
+  if (o.dbl) ok = print_section<double>(o, rng) && ok;
   if (o.real) {
-    if (o.single) print_multi_section<float>(o, rng);
-    if (o.dbl) print_multi_section<double>(o, rng);
+    if (o.single) ok = print_multi_section<float>(o, rng) && ok;
+    if (o.dbl) ok = print_multi_section<double>(o, rng) && ok;
   }
-  return 0;
+  // A failed or wrong transform of ours makes the run fail.
+  return ok ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 ! exports as bind(C) interfaces and gives the DFTI parameter, value, status and
 ! text-length numbers of brevantix.h. Fortran 2003; compile it with the
 ! program that uses it, e.g.
-!   gfortran -I<prefix>/include <prefix>/include/brevantix.f90 prog.f90 -lbrevantix
+!   gfortran <prefix>/include/brevantix.f90 prog.f90 -L<prefix>/lib -lbrevantix
 !
 ! Calling form: the descriptor is a type(c_ptr) handle variable passed by
 ! reference (create stores into it, free clears it); whole numbers and

@@ -153,7 +153,34 @@ BVR_API int32_t dfti_get_value_chars(DFTI_DESCRIPTOR_HANDLE* handle, const int32
 
 /* Computation; each returns a DFTI status. Suffix _c complex single, _z
    complex double, _s real single, _d real double; _out for out-of-place
-   transforms. Complex data are interleaved (real, imaginary) pairs. */
+   transforms. Complex data are interleaved (real, imaginary) pairs.
+
+   Complex descriptors: the in-place entries transform one array through the
+   input offset, strides and distance; the _out entries read `input` and write
+   `output`, each through its own. Either placement is accepted.
+
+   Real descriptors compute through the _s / _d entries in both directions:
+   forward takes the real side and gives the conjugate-even side (the values
+   k0 = 0 .. n0/2), backward the reverse. The real side is float / double
+   values. The conjugate-even side goes through the same float* / double*
+   argument: with the CCS, PACK or PERM format as reals in that format, with
+   DFTI_CONJUGATE_EVEN_STORAGE = DFTI_COMPLEX_COMPLEX as interleaved complex
+   values (pass a float complex / double complex array cast to float* /
+   double*).
+   - In-place entries: one array. With CCS, PACK or PERM they need
+     DFTI_INPLACE, and both sides use the input strides, in reals. With
+     complex storage they take either placement; the real side is counted in
+     reals and the conjugate-even side in complex elements.
+   - _out entries: two arrays; they need DFTI_NOT_INPLACE. Both sides are
+     counted in reals, also with complex storage (rows of n0 + 2 reals; two
+     dimensions in the two-dimensional CCS layout).
+   Where each side has its own strides (complex storage, _out entries), the
+   input strides, distance and offset describe the side read and the output
+   ones the side written: between forward and backward swap them and commit
+   again, unless both sides share them.
+   Any other pairing of entry and placement returns
+   DFTI_INCONSISTENT_CONFIGURATION before touching data. docs/reference.md
+   gives every layout. */
 BVR_API int32_t dfti_compute_forward_c(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
 BVR_API int32_t dfti_compute_forward_z(DFTI_DESCRIPTOR_HANDLE* handle, void* data);
 BVR_API int32_t dfti_compute_forward_s(DFTI_DESCRIPTOR_HANDLE* handle, float* data);

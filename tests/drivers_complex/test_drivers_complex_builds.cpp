@@ -18,6 +18,7 @@
 #include "drivers_test_support.h"
 #include "services/serv_cpu.h"
 #include "services/serv_mm.h"
+#include "tests/support/allocation_hook.h"
 
 namespace {
 
@@ -100,21 +101,17 @@ struct records {
 class DriverBuilds : public ::testing::Test {
  protected:
   void SetUp() override {
-    bvr::serv_read_mm_switch();
-    ASSERT_EQ(bvr::serv_test_cache_off(), 1) << "run with BVR_MM_DISABLE=1";
-    bvr::serv_probe_allocator();
-    real_allocate = bvr::serv_alloc_cells.allocate;
-    real_release = bvr::serv_alloc_cells.release;
-    bvr::serv_alloc_cells.allocate = &counting_allocate;
-    bvr::serv_alloc_cells.release = &counting_release;
+    const bvr_test::allocation_functions selected = bvr_test::hook_allocation({&counting_allocate, &counting_release});
+    real_allocate = selected.allocate;
+    real_release = selected.release;
+    ASSERT_FALSE(HasFailure());
     allocations = live_blocks = fail_countdown = 0;
     calls = 0;
     fail_call = -1;
     in_place_only = false;
   }
   void TearDown() override {
-    bvr::serv_alloc_cells.allocate = real_allocate;
-    bvr::serv_alloc_cells.release = real_release;
+    bvr_test::unhook_allocation({real_allocate, real_release});
     EXPECT_EQ(live_blocks, 0) << "a block was not released";
   }
   static int top() { return bvr::serv_cpu_level_from_cpuid(); }

@@ -16,6 +16,7 @@
 
 #include "road_support.h"
 #include "services/serv_mm.h"
+#include "tests/support/allocation_hook.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -44,17 +45,13 @@ void counting_release(void* block) {
 class RoadMemory : public ::testing::Test {
  protected:
   void SetUp() override {
-    bvr::serv_read_mm_switch();
-    ASSERT_EQ(bvr::serv_test_cache_off(), 1) << "run with BVR_MM_DISABLE=1";
-    bvr::serv_probe_allocator();
-    real_allocate = bvr::serv_alloc_cells.allocate;
-    real_release = bvr::serv_alloc_cells.release;
-    bvr::serv_alloc_cells.allocate = &counting_allocate;
-    bvr::serv_alloc_cells.release = &counting_release;
+    const bvr_test::allocation_functions selected = bvr_test::hook_allocation({&counting_allocate, &counting_release});
+    real_allocate = selected.allocate;
+    real_release = selected.release;
+    ASSERT_FALSE(HasFailure());
   }
   void TearDown() override {
-    bvr::serv_alloc_cells.allocate = real_allocate;
-    bvr::serv_alloc_cells.release = real_release;
+    bvr_test::unhook_allocation({real_allocate, real_release});
   }
 };
 

@@ -7,6 +7,7 @@
 #include "batch/fft_copy.h"
 #include "batch/fft_gather.h"
 #include "batch/fft_move.h"
+#include "descriptor/dft_spectrum_layout.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN
@@ -36,10 +37,8 @@ Ptr lowest(Ptr start, int32_t n, int32_t stride) {
 
 // Values gathered (g) and scattered (f) per sequence, and the slot spacing
 // N + 2; false when the spacing does not fit a signed 32-bit count. The
-// spectrum of N real points spans up to N + 2 reals in CCS and in
-// conjugate-even data in complex layout (the CCE format, and complex storage
-// whatever packed format was set after it, which uses the CCS kernels),
-// exactly N in PACK and PERM.
+// spectrum of N real points spans up to N + 2 reals in the CCS layout (CCS,
+// CCE, complex storage: dft_spectrum_layout.h), exactly N in PACK and PERM.
 struct moved {
   int32_t g, f, spacing;
 };
@@ -47,8 +46,7 @@ bool moved_counts(const dft_descriptor_rec* record, int32_t backward, moved* m) 
   const int64_t n = record->dim_length;
   const int64_t wide = n + 2;
   if (n < 0 || wide > std::numeric_limits<int32_t>::max()) return false;
-  const bool half_complex = record->packed_format == DFTI_CCS_FORMAT || record->packed_format == DFTI_CCE_FORMAT ||
-                            record->conjugate_even_storage == DFTI_COMPLEX_COMPLEX;
+  const bool half_complex = dft_spectrum_ccs_layout(record);
   int64_t g = n, f = n;
   if (half_complex) {
     if (record->placement == DFTI_INPLACE) {

@@ -9,6 +9,7 @@
 #include "batch/fft_batch_real_s.h"
 #include "batch/fft_copy.h"
 #include "batch/fft_gather_s.h"
+#include "descriptor/dft_spectrum_layout.h"
 #include "services/bvr_build.h"
 #include "services/serv_mm.h"
 
@@ -25,14 +26,6 @@ bvr::fft_scatter_s_fn* const seq_scatter[17] = {nullptr, nullptr, BVR_WIDTHS_2_1
 #undef BVR_SEQ_SCATTER
 
 float* at(float* base, int64_t index) { return base + static_cast<std::ptrdiff_t>(index); }
-
-// Floats of one conjugate-even sequence: N + 2 for the CCS and CCE layouts
-// (and complex storage, which uses the CCS kernels), N for PACK and PERM.
-int32_t packed_length(const dft_descriptor_rec* record, int32_t n) {
-  const bool ccs_like = record->packed_format == DFTI_CCS_FORMAT || record->packed_format == DFTI_CCE_FORMAT ||
-                        record->conjugate_even_storage == DFTI_COMPLEX_COMPLEX;
-  return ccs_like ? n + 2 : n;
-}
 
 // What one call moves and where its rows lie.
 struct shape {
@@ -96,7 +89,7 @@ int32_t BVR_SFX(fft_batch_real_loop_s)(float* input, int32_t input_stride, float
                                        float* buffer, int32_t block_order, void* work) {
   if (count <= 0) return DFTI_NO_ERROR;
   const int32_t n = record->dim_length;
-  const int32_t packed = packed_length(record, n);
+  const int32_t packed = dft_spectrum_reals(record, n);
   shape sh{};
   if (record->placement == DFTI_INPLACE) {
     sh.n_in = sh.n_out = packed;

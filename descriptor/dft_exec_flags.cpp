@@ -4,6 +4,7 @@
 // drivers; and, for two or more user threads, the busy flags of the user
 // slots. The builds differ only in their direct-call limits (traits).
 #include "descriptor/dft_exec_flags.h"
+#include "descriptor/dft_spectrum_layout.h"
 
 #include <cstdint>
 #include <limits>
@@ -33,11 +34,12 @@ int32_t direct_call_eligibility(const dft_descriptor_rec* r0) {
   // format the caller set after it (the layout does not change with it), or
   // the CCE format. Its two sides in one array are called directly only where
   // input and output begin.
-  if (r0->conjugate_even_storage == DFTI_COMPLEX_COMPLEX || r0->packed_format == DFTI_CCE_FORMAT) {
+  const int32_t format = dft_spectrum_format(r0);
+  if (format == DFTI_CCE_FORMAT) {
     const bool at_start = r0->input_offset == 0 && r0->output_offset == 0;
     return (one_dim_unit && at_start) ? r0->number_of_transforms : 0;
   }
-  if (r0->packed_format == DFTI_CCS_FORMAT) {
+  if (format == DFTI_CCS_FORMAT) {
     const int32_t limit = is_single(r0) ? traits::commit_direct_ccs_max_s : traits::commit_direct_ccs_max_d;
     return (one_dim_unit && n <= limit) ? r0->number_of_transforms : 0;
   }

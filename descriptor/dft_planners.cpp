@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "descriptor/dft_release.h"
+#include "descriptor/dft_spectrum_layout.h"
 #include "descriptor/dft_status_map.h"
 #include "engine/fft_callbacks.h"
 #include "engine/fft_dft_spec.h"
@@ -112,9 +113,7 @@ void store_codelet(const dft_descriptor_rec* cur, dft_compute_fn& slot,
 // (the drivers lay such rows out as PERM by the same rule).
 void set_perm_input(dft_descriptor_rec* cur) {
   cur->bwd_input_as_perm = 0;
-  const bool ccs_layout = cur->conjugate_even_storage == DFTI_COMPLEX_COMPLEX ||
-                          cur->packed_format == DFTI_CCS_FORMAT || cur->packed_format == DFTI_CCE_FORMAT;
-  if (cur->placement != DFTI_INPLACE && cur->dimension > 1 && ccs_layout) {
+  if (cur->placement != DFTI_INPLACE && cur->dimension > 1 && dft_spectrum_ccs_layout(cur)) {
     cur->bwd_input_as_perm = 1;
   }
 }

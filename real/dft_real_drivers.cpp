@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "descriptor/dft_status_map.h"
+#include "descriptor/dft_spectrum_layout.h"
 #include "real/fft_real_kernels.h"
 #include "real/fft_real_scale.h"
 #include "services/bvr_build.h"
@@ -45,12 +46,6 @@ struct record_fields<double> {
   }
 };
 
-// The record's spectrum is in the CCS layout: the CCS format, or
-// conjugate-even data in complex layout.
-bool ccs_layout(const dft_descriptor_rec* r) {
-  return r->conjugate_even_storage == DFTI_COMPLEX_COMPLEX || r->packed_format == DFTI_CCS_FORMAT;
-}
-
 // Scales `count` elements unless the factor is exactly 1 or not a number
 // (the library's rule for "no scaling").
 template <class Real>
@@ -67,7 +62,7 @@ int32_t forward(void* input, void* output, dft_descriptor_rec* record, void* wor
   Real* const out = static_cast<Real*>(output);
   const int32_t status = (record->*f::forward_kernel)(static_cast<const Real*>(input), out, record->*f::spec, work);
   const int32_t n = record->dim_length;
-  apply_scale<Real>(record->*f::forward_scale, out, ccs_layout(record) ? n + 1 : n);
+  apply_scale<Real>(record->*f::forward_scale, out, dft_spectrum_ccs_layout(record) ? n + 1 : n);
   return map_status(status);
 }
 
@@ -79,16 +74,14 @@ int32_t backward(void* input, void* output, dft_descriptor_rec* record, void* wo
   const int32_t n = record->dim_length;
   int32_t status;
   if ((record->dimension == 2 || record->dimension == 3) && record->placement == DFTI_NOT_INPLACE &&
-      ccs_layout(record)) {
+      dft_spectrum_ccs_layout(record)) {
     // The multi-dimensional drivers hand this sequence over in PERM order.
     status = f::backward_perm(in, out, record->*f::spec, work);
   } else {
     status = (record->*f::backward_kernel)(in, out, record->*f::spec, work);
     // In place the CCS array has room after the n results; an output apart
-    // from the input may hold only n elements. Complex storage keeps the
-    // complex layout whatever packed format is set, so it is left alone.
-    if (record->packed_format == DFTI_CCS_FORMAT && record->conjugate_even_storage != DFTI_COMPLEX_COMPLEX &&
-        record->placement == DFTI_INPLACE && output == input) {
+    // from the input may hold only n elements.
+    if (dft_spectrum_format(record) == DFTI_CCS_FORMAT && record->placement == DFTI_INPLACE && output == input) {
       out[n] = Real(0);
     }
   }

@@ -37,7 +37,7 @@ struct row_layout {
 
 row_layout layout_of(const dft_descriptor_rec* r0, int32_t n0) {
   const bool even = n0 % 2 == 0;
-  row_layout g{ccs_layout(r0), n0, 0, 1, (n0 - 1) / 2};
+  row_layout g{dft_spectrum_ccs_layout(r0), n0, 0, 1, (n0 - 1) / 2};
   if (g.ccs) {
     g.r = n0 + 2;
     g.p = n0;
@@ -70,7 +70,7 @@ plane plane_of(dft_descriptor_rec* r0, const int32_t* is0, const int32_t* is1, c
 // block of complex columns.
 template <class P>
 void* take_2d_scratch(const dft_descriptor_rec* r0, int32_t n1) {
-  const int64_t row = static_cast<int64_t>(r0->max_length) + (ccs_layout(r0) ? 2 : 0);
+  const int64_t row = static_cast<int64_t>(r0->max_length) + (dft_spectrum_ccs_layout(r0) ? 2 : 0);
   const int64_t block = static_cast<int64_t>(P::column_block) * n1;
   return cdrv::take_scratch<P>(2 * std::max(row, block));
 }
@@ -96,7 +96,7 @@ int32_t forward_2d(void* input, void* output, const int32_t* in_s0, const int32_
   dft_descriptor_rec* const r1 = c.r1;
   const int32_t n0 = c.n0, n1 = c.n1, is0 = c.is0, is1 = c.is1, os0 = c.os0, os1 = c.os1;
   const row_layout& g = c.g;
-  const int32_t r1_len = packed_length(r0, n1);
+  const int32_t r1_len = dft_spectrum_reals(r0, n1);
   scratch buf(take_2d_scratch<P>(r0, n1));
   if (buf.p == nullptr) return DFTI_MEMORY_ERROR;
 
@@ -175,7 +175,7 @@ int32_t backward_2d(void* input, void* output, const int32_t* in_s0, const int32
     if (to_perm) {
       perm_from_ccs<P>(n1, col_in, is1, buf.p);
     } else {
-      copy_seq<P>(packed_length(r0, n1), col_in, is1, buf.p, 1);
+      copy_seq<P>(dft_spectrum_reals(r0, n1), col_in, is1, buf.p, 1);
     }
     status = f1(buf.p, buf.p, r1, work);
     if (status != DFTI_NO_ERROR) return status;

@@ -71,7 +71,7 @@ int32_t transform_3d(void* input, void* output, const int32_t* is, const int32_t
                      bool forward, void* work) {
   dft_descriptor_rec* const r1 = r0->next;
   dft_descriptor_rec* const r2 = r1->next;
-  if (!ccs_layout(r0)) return DFTI_BVR_INTERNAL_ERROR;  // commit admits no other layout
+  if (!dft_spectrum_ccs_layout(r0)) return DFTI_BVR_INTERNAL_ERROR;  // commit admits no other layout
   const int32_t n0 = r0->dim_length;
   const int32_t n1 = r1->dim_length;
   const int32_t n2 = r2->dim_length;

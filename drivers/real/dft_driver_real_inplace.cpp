@@ -22,7 +22,7 @@ using namespace rdrv;
 // reals go back whatever the function's status.
 template <class P>
 int32_t strided_1d(void* p, dft_descriptor_rec* r0, bvr::dft_compute_fn f, bool forward, void* work) {
-  const int32_t m = packed_length(r0, r0->dim_length);
+  const int32_t m = dft_spectrum_reals(r0, r0->dim_length);
   const int32_t s = r0->input_stride;
   scratch buf(cdrv::take_scratch<P>(static_cast<int64_t>(m) + (forward ? P::forward_spare : 0)));
   if (buf.p == nullptr) return DFTI_MEMORY_ERROR;

@@ -27,7 +27,7 @@ using namespace rdrv;
 template <class P>
 int32_t one_dim(dft_descriptor_rec* r0, void* p, void* q, bvr::dft_compute_fn f, bool forward, void* work) {
   const int32_t n = r0->dim_length;
-  const int32_t len = packed_length(r0, n);
+  const int32_t len = dft_spectrum_reals(r0, n);
   const int32_t is = r0->input_stride;
   const int32_t os = r0->output_stride;
   if (is == 1 && os == 1) return f(p, q, r0, work);

@@ -18,6 +18,7 @@
 #include "batch/fft_cols_2d_s.h"
 #include "batch/fft_copy.h"
 #include "descriptor/dft_descriptor.h"
+#include "descriptor/dft_spectrum_layout.h"
 #include "drivers/complex/dft_driver_prec.h"
 #include "drivers/real/dft_drivers_real.h"
 #include "services/bvr_build.h"
@@ -125,13 +126,6 @@ struct prec_d {
                    : BVR_SFX(dft_driver_3d_backward_d)(in, out, is, os, r0, work);
   }
 };
-
-// A conjugate-even sequence is n + 2 reals in the CCS format and in complex
-// storage (which commit binds to the CCS-layout functions), n otherwise.
-inline bool ccs_layout(const dft_descriptor_rec* r) {
-  return r->packed_format == DFTI_CCS_FORMAT || r->conjugate_even_storage == DFTI_COMPLEX_COMPLEX;
-}
-inline int32_t packed_length(const dft_descriptor_rec* r, int32_t n) { return ccs_layout(r) ? n + 2 : n; }
 
 // Moves one real bit for bit.
 template <class P>

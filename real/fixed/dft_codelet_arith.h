@@ -40,6 +40,7 @@
 #include <cstdint>
 
 #include "descriptor/dft_descriptor.h"
+#include "descriptor/dft_spectrum_layout.h"
 #include "engine/fft_unroll.h"
 #include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
@@ -418,12 +419,6 @@ struct slots {
   bool pairs;           // CCS slots: n + 2 elements, zeros in 1 and n + 1
 };
 
-// The packed format whose slots the record's spectrum takes: CCE for
-// conjugate-even data in complex storage, else the record's packed format.
-[[gnu::always_inline]] inline int32_t format_of(const dft_descriptor_rec* rec) {
-  return rec->conjugate_even_storage == DFTI_COMPLEX_COMPLEX ? DFTI_CCE_FORMAT : rec->packed_format;
-}
-
 [[gnu::always_inline]] inline slots slots_of(int32_t format, int n) {
   if (format == DFTI_PACK_FORMAT) return {-1, n - 1, false};
   if (format == DFTI_PERM_FORMAT) return {0, 1, false};
@@ -473,11 +468,11 @@ template <class T, int N, class Scalar, class Lanes>
 [[gnu::always_inline]] inline void forward_by_build(const T* x, T* out, const dft_descriptor_rec* rec, Scalar scalar,
                                                     Lanes lanes) {
   if constexpr (has_lanes<T>) {
-    lanes(x, out, slots_of(format_of(rec), N));
+    lanes(x, out, slots_of(dft_spectrum_format(rec), N));
   } else {
     T R[N / 2 + 1], I[N / 2 + 1];
     scalar(x, R, I);
-    store_spectrum<T, N>(R, I, out, slots_of(format_of(rec), N));
+    store_spectrum<T, N>(R, I, out, slots_of(dft_spectrum_format(rec), N));
   }
 }
 template <class T, class Scalar, class Lanes>
@@ -500,9 +495,9 @@ template <class T, int N, auto Core>
   } else {
     T R[h + 1], I[h + 1];
     Core(static_cast<const T*>(input), R, I);
-    store_spectrum<T, N>(R, I, out, slots_of(format_of(rec), N));
+    store_spectrum<T, N>(R, I, out, slots_of(dft_spectrum_format(rec), N));
   }
-  const slots s = slots_of(format_of(rec), N);
+  const slots s = slots_of(dft_spectrum_format(rec), N);
   if (s.pairs) {
     out[1] = T(0);
     out[N + 1] = T(0);
@@ -514,7 +509,7 @@ template <class T, int N, auto Core>
 template <class T, int N, void (*Core)(const T*, const T*, T*)>
 [[gnu::always_inline]] inline int32_t run_backward(const void* input, void* output, const dft_descriptor_rec* rec) {
   constexpr int h = N / 2;
-  const slots s = slots_of(rec->bwd_input_as_perm == 1 ? DFTI_PERM_FORMAT : format_of(rec), N);
+  const slots s = slots_of(rec->bwd_input_as_perm == 1 ? DFTI_PERM_FORMAT : dft_spectrum_format(rec), N);
   const T* const in = static_cast<const T*>(input);
   T R[h + 1], I[h + 1] = {};
   R[0] = in[0];

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 #include "services/serv_mm.h"
 

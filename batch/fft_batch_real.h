@@ -36,7 +36,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(int32_t, fft_batch_real_d,

@@ -7,7 +7,7 @@
 #include "batch/fft_copy.h"
 #include "batch/fft_gather.h"
 #include "batch/fft_move.h"
-#include "descriptor/dft_spectrum_layout.h"
+#include "records/dft_spectrum_layout.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

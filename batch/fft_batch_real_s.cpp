@@ -9,7 +9,7 @@
 #include "batch/fft_batch_real_s.h"
 #include "batch/fft_copy.h"
 #include "batch/fft_gather_s.h"
-#include "descriptor/dft_spectrum_layout.h"
+#include "records/dft_spectrum_layout.h"
 #include "services/bvr_build.h"
 #include "services/serv_mm.h"
 

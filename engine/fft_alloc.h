@@ -1,38 +1,16 @@
-// The engine's 32-byte aligned allocation over the selected allocation
-// functions (no per-thread cache), and the zero-buffer wrappers. Included from
-// a build's own source (BVR_BUILD defined), it also gives that build, in its
-// own namespace, the engine allocation its modules call (fft_engine_alloc).
-//
-// A block for a request of s bytes is carved out of one raw block of
-// s + 32 + sizeof(void*) bytes from the selected allocate function: the
-// returned address is the raw address plus 31 + sizeof(void*), rounded down to
-// a multiple of 32, and the pointer-sized word just below it holds the raw
-// address, which fft_aligned_free hands back to the selected release function.
+// The engine's allocation for the builds: the zero-buffer wrappers and,
+// included from a build's own source (BVR_BUILD defined), that build's engine
+// allocation (fft_engine_alloc) and compute work area, in its own namespace.
+// The engine allocation takes its blocks from the plain 32-byte aligned
+// allocation (fft_aligned.h), or from the SSE3 build's prefetching copy of it
+// (fft_alloc_sse3.h).
 #pragma once
 
 #include <cstdint>
 
+#include "engine/fft_aligned.h"
+#include "engine/fft_alloc_sse3.h"
 #include "services/bvr_builds_decl.h"
-
-namespace bvr {
-
-// Alignment of every block of fft_aligned_alloc.
-inline constexpr int32_t fft_alloc_align = 32;
-
-// Returns a 32-byte aligned block of `size` bytes, or null for a size of zero
-// or below (the allocate function is then not called) or when the allocation
-// fails. The content is not initialised.
-void* fft_aligned_alloc(int32_t size);
-// Releases a block of fft_aligned_alloc; null is ignored.
-void fft_aligned_free(void* block);
-
-}  // namespace bvr
-
-namespace bvr::sse3 {
-// The SSE3 build's copy (engine/fft_alloc_sse3.cpp): the same result, plus a
-// prefetch hint of the line 128 bytes behind the block's start.
-void* fft_aligned_alloc_sse3(int32_t size);
-}  // namespace bvr::sse3
 
 // Clears `length` bytes with the build's zero fill: -8 for a null buffer (tested
 // first), -6 for a length of zero or below, else 0.

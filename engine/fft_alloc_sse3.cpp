@@ -1,10 +1,11 @@
-// The SSE3 build's copy of the engine's aligned allocation (see fft_alloc.h):
+// The SSE3 build's copy of the engine's aligned allocation (see fft_aligned.h):
 // the engine allocations of that build (fft_engine_alloc, traits
 // alloc_prefetch) add a prefetch hint of the line 128 bytes into the block.
 // The file is compiled with every build; only the SSE3 build has content.
 #include <cstdint>
 
-#include "engine/fft_alloc.h"
+#include "engine/fft_aligned.h"
+#include "engine/fft_alloc_sse3.h"
 #include "engine/simd/simd128.h"
 #include "services/bvr_build.h"
 

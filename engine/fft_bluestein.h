@@ -42,7 +42,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 namespace bvr {

@@ -11,7 +11,7 @@
 #include "engine/fft_scale.h"
 #include "services/bvr_build.h"
 // The status map belongs to the build being compiled: after bvr_build.h.
-#include "descriptor/dft_status_map.h"
+#include "records/dft_status_map.h"
 
 BVR_BEGIN
 

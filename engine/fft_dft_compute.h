@@ -28,7 +28,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 #define BVR_DECLARE_DFT_ENTRY(name, Real, Spec) \

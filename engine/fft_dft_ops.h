@@ -15,10 +15,10 @@
 #include "engine/fft_mixed_drivers.h"
 #include "engine/fft_mixed_scrambled.h"
 #include "engine/fft_pow2_drivers.h"
-#include "engine/fft_spec.h"
 #include "engine/fft_vector.h"
 #include "engine/mixed_radix/mr_bluestein.h"
 #include "engine/pow2/pow2_kernels.h"
+#include "records/fft_spec.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 
 namespace bvr {
 

@@ -23,7 +23,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(void, fft_mixed_fwd_c, (const bvr::fft_dft_spec_s* spec, const float* src, float* dst, void* work))

@@ -43,8 +43,8 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
 #include "engine/fft_tables.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 namespace bvr {

@@ -26,7 +26,7 @@
 // Nothing is allocated, nothing is checked, there is no status.
 #pragma once
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(void, fft_mixed_fwd_scr_c,

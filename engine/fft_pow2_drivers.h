@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "engine/fft_codelets.h"
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 namespace bvr {

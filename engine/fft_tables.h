@@ -51,7 +51,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 namespace bvr {

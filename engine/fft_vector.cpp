@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/fft_alloc.h"
-#include "engine/fft_spec.h"
 #include "engine/simd/simd128.h"
+#include "records/fft_spec.h"
 #include "services/bvr_build.h"
 
 #if BVR_BUILD_IS_GEN

@@ -1,8 +1,8 @@
-# Engine modules: allocation, vector utilities, scaling, codelets, tables, the
-# direct DFT, the arbitrary-length spec with its compute entries and
-# callbacks, and Bluestein's chirp transform.
+# Engine modules: the aligned allocation and its SSE3 prefetching copy, vector
+# utilities, scaling, codelets, tables, the direct DFT, the arbitrary-length
+# spec with its compute entries and callbacks, and Bluestein's chirp transform.
 list(APPEND BVR_COMMON_SOURCES
-  engine/fft_alloc.cpp
+  engine/fft_aligned.cpp
   engine/fft_factor.cpp
   engine/fft_dft_spec_common.cpp
 )

@@ -32,9 +32,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "descriptor/dft_descriptor.h"
 #include "large_pow2/lp_short.h"
 #include "large_pow2/pow2_desc_tables.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_build.h"
 
 // The kernels of this build.

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(int32_t, dft_pow2_short_c,

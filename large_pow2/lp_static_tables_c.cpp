@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "large_pow2/lp_const_roots.h"
+#include "engine/pow2/lp_const_roots.h"
 #include "services/bvr_build.h"
 
 #if BVR_HAS_SSE

@@ -35,8 +35,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/pow2/lp_const_roots.h"
 #include "engine/simd/simd128.h"
-#include "large_pow2/lp_const_roots.h"
 #include "large_pow2/lp_passes_simd.h"
 #include "large_pow2/lpd_short_simd.h"
 #include "large_pow2/pow2_bitrev_three_part.h"

@@ -14,12 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
-#include "large_pow2/lp_const_roots.h"
+#include "engine/pow2/lp_const_roots.h"
 #include "large_pow2/lp_scalar_steps.h"
 #include "large_pow2/lp_short.h"
 #include "large_pow2/pow2_bitrev_three_part.h"
 #include "large_pow2/pow2_desc_tables.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_build.h"
 
 #if BVR_BUILD_IS_GEN

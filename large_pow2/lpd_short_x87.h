@@ -30,7 +30,7 @@
 #include <array>
 #include <cstdint>
 
-#include "large_pow2/lp_const_roots.h"
+#include "engine/pow2/lp_const_roots.h"
 
 namespace bvr {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "descriptor/dft_status_map.h"
-#include "descriptor/dft_spectrum_layout.h"
+#include "records/dft_status_map.h"
+#include "records/dft_spectrum_layout.h"
 #include "real/fft_real_kernels.h"
 #include "real/fft_real_scale.h"
 #include "services/bvr_build.h"

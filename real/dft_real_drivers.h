@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(int32_t, dft_real_forward_s, (void* input, void* output, dft_descriptor_rec* record, void* work))

@@ -44,7 +44,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 #define BVR_FFT_REAL_KERNEL_DECLARE(dir, fmt)                                                     \

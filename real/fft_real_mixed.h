@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(void, fft_real_fwd_mixed_d,

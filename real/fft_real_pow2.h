@@ -52,7 +52,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(int32_t, fft_real_pow2_fwd_d,

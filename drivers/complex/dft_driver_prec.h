@@ -13,7 +13,7 @@
 #include "batch/fft_batch.h"
 #include "batch/fft_copy.h"
 #include "batch/fft_move.h"
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_build.h"
 #include "services/serv_mm.h"
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 // In place: (record 0, data at the input offset, number of transforms,

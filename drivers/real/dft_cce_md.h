@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 #define BVR_DECLARE_CCE_MD_DRIVER(name) \

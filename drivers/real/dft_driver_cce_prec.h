@@ -17,12 +17,12 @@
 #include <type_traits>
 
 #include "batch/fft_batch.h"
-#include "descriptor/dft_descriptor.h"
 #include "drivers/complex/dft_driver_prec.h"
 #include "drivers/real/dft_cce_2d.h"
 #include "drivers/real/dft_cce_md.h"
 #include "drivers/real/dft_driver_real_prec.h"
 #include "drivers/real/dft_drivers_real.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

@@ -17,10 +17,10 @@
 #include "batch/fft_batch_real_s.h"
 #include "batch/fft_cols_2d_s.h"
 #include "batch/fft_copy.h"
-#include "descriptor/dft_descriptor.h"
-#include "descriptor/dft_spectrum_layout.h"
 #include "drivers/complex/dft_driver_prec.h"
 #include "drivers/real/dft_drivers_real.h"
+#include "records/dft_descriptor.h"
+#include "records/dft_spectrum_layout.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
 #include "drivers/complex/dft_drivers_complex.h"
+#include "records/dft_descriptor.h"
 // The two-dimensional transforms of conjugate-even data in complex layout,
 // which commit records in record 0.
 #include "drivers/real/dft_cce_2d.h"

@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/fft_spec.h"
 #include "engine/mixed_radix/mr_butterfly.h"
+#include "records/fft_spec.h"
 
 namespace bvr {
 namespace BVR_MR_BODY_NS {

@@ -102,7 +102,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 
 // Declares the full pass set of one SIMD build (SSE2, SSE3, SSSE3): first
 // passes of radix 2, 3, 4, 5 and generic, twiddled passes of radix 2, 3, 4, 5

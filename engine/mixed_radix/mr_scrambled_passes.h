@@ -58,7 +58,7 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 
 // The suffixed members of one build: radix 3 and 5, both precisions.
 #define BVR_MR_SCR_DECLARE_PRECISION(sfx, T, p)                                                                \

@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/fft_spec.h"
 #include "engine/mixed_radix/mr_butterfly.h"
 #include "engine/mixed_radix/mr_ordered_x87.h"
+#include "records/fft_spec.h"
 
 namespace bvr {
 namespace BVR_MR_BODY_NS {

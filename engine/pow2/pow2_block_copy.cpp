@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/fft_spec.h"
 #include "engine/fft_vector.h"
 #include "engine/simd/simd128.h"
+#include "records/fft_spec.h"
 #include "services/bvr_build.h"
 
 #if BVR_HAS_SSSE3

@@ -24,8 +24,8 @@
 #include <cstddef>
 
 #include "engine/fft_unroll.h"
+#include "engine/pow2/lp_const_roots.h"
 #include "engine/simd/simd128.h"
-#include "large_pow2/lp_const_roots.h"
 
 BVR_BEGIN
 namespace pow2z_direct {

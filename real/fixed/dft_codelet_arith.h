@@ -39,10 +39,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
-#include "descriptor/dft_spectrum_layout.h"
 #include "engine/fft_unroll.h"
 #include "engine/simd/simd128.h"
+#include "records/dft_descriptor.h"
+#include "records/dft_spectrum_layout.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

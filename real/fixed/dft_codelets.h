@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 #define BVR_FIXED_REAL_DECLARE(name) \

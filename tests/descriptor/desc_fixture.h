@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "brevantix.h"
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 
 namespace desc_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "brevantix.h"
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "desc_fixture.h"
 
 namespace {

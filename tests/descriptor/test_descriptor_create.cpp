@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "brevantix.h"
-#include "descriptor/dft_create.h"
-#include "descriptor/dft_descriptor.h"
+#include "frontends/dft_create.h"
+#include "records/dft_config.h"
+#include "records/dft_descriptor.h"
 #include "desc_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "brevantix.h"
-#include "descriptor/dft_errors.h"
+#include "records/dft_errors.h"
 
 namespace {
 

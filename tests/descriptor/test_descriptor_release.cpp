@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "brevantix.h"
-#include "descriptor/dft_descriptor.h"
-#include "descriptor/dft_release.h"
+#include "records/dft_descriptor.h"
+#include "frontends/dft_release.h"
 #include "desc_fixture.h"
 #include "services/serv_mm.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "batch/fft_batch.h"
-#include "descriptor/dft_descriptor.h"
 #include "drivers/complex/dft_drivers_complex.h"
 #include "drivers_test_support.h"
+#include "records/dft_descriptor.h"
 #include "services/serv_cpu.h"
 #include "services/serv_mm.h"
 #include "tests/support/allocation_hook.h"

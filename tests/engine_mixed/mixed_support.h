@@ -13,7 +13,7 @@
 #include "engine/fft_dft_spec.h"
 #include "engine/fft_factor.h"
 #include "engine/fft_mixed_plan.h"
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 #include "engine/fft_tables.h"
 #include "services/bvr_builds_decl.h"
 #include "services/builds/traits_gen.h"

@@ -8,8 +8,8 @@
 #include "engine/fft_dft_spec.h"
 #include "engine/fft_factor.h"
 #include "engine/fft_mixed_plan.h"
-#include "engine/fft_spec.h"
 #include "engine/fft_tables.h"
+#include "records/fft_spec.h"
 #include "services/bvr_builds_decl.h"
 
 namespace mrt {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/fft_spec.h"
 #include "engine/fft_vector.h"
 #include "engine/pow2/pow2_block_copy.h"
+#include "records/fft_spec.h"
 #include "services/serv_cpu.h"
 #include "tests/support/oracle.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/fft_alloc.h"
-#include "engine/fft_spec.h"
 #include "engine/fft_vector.h"
 #include "engine_util_support.h"
+#include "records/fft_spec.h"
 #include "services/serv_mm.h"
 #include "tests/support/oracle.h"
 

@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "tests/support/oracle.h"
 
 namespace bvr_test {

@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "descriptor/dft_descriptor.h"
 #include "large_pow2/dft_pow2_compute.h"
 #include "large_pow2/lp_short_gen.h"
 #include "large_pow2/pow2_desc_tables.h"
+#include "records/dft_descriptor.h"
 #include "tests/large_pow2/lp_reference.h"
 #include "tests/support/oracle.h"
 

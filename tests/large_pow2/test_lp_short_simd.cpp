@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "large_pow2/dft_pow2_compute.h"
 #include "large_pow2/lp_kernels_sse.h"
 #include "large_pow2/lp_short_simd.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "descriptor/dft_descriptor.h"
 #include "large_pow2/dft_pow2_compute_z.h"
 #include "large_pow2/pow2_desc_tables.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 #include "services/serv_cpu.h"
 #include "tests/support/oracle.h"

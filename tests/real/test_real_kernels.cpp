@@ -24,12 +24,12 @@
 #include <map>
 #include <vector>
 
-#include "descriptor/dft_descriptor.h"
 #include "engine/fft_mixed_drivers.h"
 #include "engine/fft_mixed_plan.h"
 #include "real/dft_real_drivers.h"
 #include "real/fft_real_kernels.h"
 #include "real/fft_real_split.h"
+#include "records/dft_descriptor.h"
 #include "tests/engine_spec/spec_test_support.h"
 #include "tests/support/oracle.h"
 

@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "descriptor/dft_compute.h"
 #include "drivers/complex/dft_drivers_complex.h"
 #include "drivers/real/dft_drivers_real.h"
+#include "frontends/dft_compute.h"
 #include "road_support.h"
 #include "services/serv_mm.h"
 #include "tests/support/oracle.h"

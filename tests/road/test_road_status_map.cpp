@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "services/bvr_build.h"
-#include "descriptor/dft_status_map.h"
+#include "records/dft_status_map.h"
 
 namespace {
 

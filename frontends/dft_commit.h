@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 // One commit per build: (address of the caller's handle, already tested) ->

@@ -1,7 +1,7 @@
-// The engine's aligned allocation (see fft_alloc.h). One copy serves every
+// The engine's aligned allocation (see fft_aligned.h). One copy serves every
 // build; the SSE3 build's prefetching copy is compiled with that build
 // (fft_alloc_sse3.cpp).
-#include "engine/fft_alloc.h"
+#include "engine/fft_aligned.h"
 
 #include <cstddef>
 #include <cstdint>

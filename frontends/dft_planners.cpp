@@ -2,20 +2,20 @@
 // previous plan before any of them runs, so every spec and table field starts
 // null; a planner that fails releases the whole plan again, so that no record
 // of the descriptor keeps anything of a commit that did not complete.
-#include "descriptor/dft_planners.h"
+#include "frontends/dft_planners.h"
 
 #include <bit>
 #include <cstdint>
 #include <limits>
 
-#include "descriptor/dft_release.h"
-#include "descriptor/dft_spectrum_layout.h"
-#include "descriptor/dft_status_map.h"
 #include "engine/fft_callbacks.h"
 #include "engine/fft_dft_spec.h"
+#include "frontends/dft_release.h"
 #include "large_pow2/dft_pow2_compute.h"
 #include "large_pow2/pow2_desc_tables.h"
 #include "real/fixed/dft_codelets.h"
+#include "records/dft_spectrum_layout.h"
+#include "records/dft_status_map.h"
 #include "services/bvr_build.h"
 #include "services/serv_mm.h"
 

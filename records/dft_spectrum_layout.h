@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

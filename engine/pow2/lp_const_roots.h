@@ -1,7 +1,9 @@
 // Roots of unity evaluated at compile time, for the static twiddle tables of
-// the large power-of-two kernels: the tables are initialised constant data
-// generated from their definitions by the compiler, so no table is written
-// at run time and no list of literals has to be kept in step with the code.
+// the large power-of-two kernels (large_pow2/) and the constant roots and
+// twiddles of the short double-precision transforms (pow2_direct_z.h): the
+// tables are initialised constant data generated from their definitions by
+// the compiler, so no table is written at run time and no list of literals
+// has to be kept in step with the code.
 //
 // root(k, N) gives cos(2 pi k / N) and sin(2 pi k / N) in long double. The
 // angle is reduced to the first octant by the exact symmetries of the circle

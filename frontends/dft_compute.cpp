@@ -16,7 +16,7 @@
 // `_out` entries with DFTI_NOT_INPLACE. The real drivers and the bound
 // one-dimensional functions lay out and size both sides by the placement, so
 // a call through the other entry is refused before any data is touched.
-#include "descriptor/dft_compute.h"
+#include "frontends/dft_compute.h"
 
 #include <atomic>
 #include <cstddef>

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "brevantix.h"
-#include "descriptor/dft_commit.h"
-#include "descriptor/dft_compute.h"
-#include "descriptor/dft_config.h"
-#include "descriptor/dft_create.h"
-#include "descriptor/dft_errors.h"
+#include "frontends/dft_commit.h"
+#include "frontends/dft_compute.h"
+#include "frontends/dft_create.h"
+#include "records/dft_config.h"
+#include "records/dft_errors.h"
 #include "services/serv_load.h"
 
 extern "C" {

@@ -3,8 +3,8 @@
 // path or the real two-dimensional driver, or go through the multi-transform
 // drivers; and, for two or more user threads, the busy flags of the user
 // slots. The builds differ only in their direct-call limits (traits).
-#include "descriptor/dft_exec_flags.h"
-#include "descriptor/dft_spectrum_layout.h"
+#include "frontends/dft_exec_flags.h"
+#include "records/dft_spectrum_layout.h"
 
 #include <cstdint>
 #include <limits>

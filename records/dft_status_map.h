@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/fft_spec.h"
-#include "include/brevantix.h"
+#include "brevantix.h"
+#include "records/fft_spec.h"
 #include "services/bvr_build.h"
 
 BVR_BEGIN

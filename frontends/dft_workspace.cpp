@@ -3,12 +3,12 @@
 // engine entry can round its share up to a 32-byte boundary and still have
 // its whole need; user slot i works from byte i x share. Sizes are computed
 // in 64 bits: a workspace beyond the 32-bit range is a memory error.
-#include "descriptor/dft_workspace.h"
+#include "frontends/dft_workspace.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "descriptor/dft_release.h"
+#include "frontends/dft_release.h"
 #include "services/bvr_build.h"
 #include "services/serv_mm.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 // Sets direct_call_eligible, direct_call, direct_2d_c and the real

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "brevantix.h"
-#include "engine/fft_spec.h"
+#include "records/fft_spec.h"
 
 struct dft_descriptor_rec;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 // work_per_user := the largest work need + 64; workspace := one share per user

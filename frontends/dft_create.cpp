@@ -1,11 +1,12 @@
-// Creation and release of descriptors, and the handle test.
-#include "descriptor/dft_create.h"
+// Creation and release of descriptors.
+#include "frontends/dft_create.h"
 
 #include <cstdint>
 #include <limits>
 #include <new>
 
-#include "descriptor/dft_release.h"
+#include "frontends/dft_release.h"
+#include "records/dft_config.h"
 #include "services/serv_mm.h"
 
 namespace bvr {
@@ -111,16 +112,6 @@ void fill_dimensions(dft_descriptor_rec* recs, int32_t d, const int32_t* lengths
 }
 
 }  // namespace
-
-int32_t dft_check_handle(dft_descriptor_rec* const* handle) {
-  if (handle == nullptr || *handle == nullptr) {
-    return DFTI_INCONSISTENT_CONFIGURATION;
-  }
-  if ((*handle)->magic[0] != 'D') {
-    return DFTI_BAD_DESCRIPTOR;
-  }
-  return DFTI_NO_ERROR;
-}
 
 int32_t dft_create_descriptor(dft_descriptor_rec** handle, const int32_t* precision, const int32_t* domain,
                               const int32_t* dimension, const int32_t* lengths) {

@@ -2,7 +2,7 @@
 // the first call.
 #include <atomic>
 
-#include "descriptor/dft_release.h"
+#include "frontends/dft_release.h"
 #include "services/serv_dispatch.h"
 
 namespace bvr {

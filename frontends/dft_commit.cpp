@@ -7,15 +7,15 @@
 // an uncommitted descriptor without a plan, with its chain of records and its
 // configuration as the caller set them, ready to be reconfigured, committed
 // again or freed.
-#include "descriptor/dft_commit.h"
+#include "frontends/dft_commit.h"
 
 #include <cstdint>
 
-#include "descriptor/dft_exec_flags.h"
-#include "descriptor/dft_planners.h"
-#include "descriptor/dft_release.h"
-#include "descriptor/dft_workspace.h"
 #include "engine/fft_callbacks.h"
+#include "frontends/dft_exec_flags.h"
+#include "frontends/dft_planners.h"
+#include "frontends/dft_release.h"
+#include "frontends/dft_workspace.h"
 #include "large_pow2/dft_pow2_compute.h"
 #include "large_pow2/dft_pow2_compute_z.h"
 #include "real/dft_real_drivers.h"

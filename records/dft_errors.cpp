@@ -1,6 +1,6 @@
 // Class names of the DFTI statuses, the padded message, the class test and
 // the version text.
-#include "descriptor/dft_errors.h"
+#include "records/dft_errors.h"
 
 #include <cstdint>
 

@@ -4,12 +4,11 @@
 // so that the records of a descriptor agree whatever commit later copies.
 // Parameters fixed at creation (domain, dimension, lengths, precision) and the
 // transpose cannot be set.
-#include "descriptor/dft_config.h"
+#include "records/dft_config.h"
 
 #include <cstdint>
 
-#include "descriptor/dft_create.h"
-#include "descriptor/dft_errors.h"
+#include "records/dft_errors.h"
 
 namespace bvr {
 
@@ -141,6 +140,16 @@ void copy_out(char* buffer, int buffer_length, const char* text, int count) {
 }
 
 }  // namespace
+
+int32_t dft_check_handle(dft_descriptor_rec* const* handle) {
+  if (handle == nullptr || *handle == nullptr) {
+    return DFTI_INCONSISTENT_CONFIGURATION;
+  }
+  if ((*handle)->magic[0] != 'D') {
+    return DFTI_BAD_DESCRIPTOR;
+  }
+  return DFTI_NO_ERROR;
+}
 
 int32_t dft_set_value_intval(dft_descriptor_rec** handle, const int32_t* param, const int32_t* value) {
   const int32_t status = begin_set(handle);

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "descriptor/dft_commit.h"
-#include "descriptor/dft_create.h"
+#include "frontends/dft_commit.h"
+#include "records/dft_config.h"
 #include "services/serv_dispatch.h"
 
 namespace bvr {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 // Complex engine spec of the record's length: first kind (spec_c / spec_z) for

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_builds_decl.h"
 
 BVR_DECLARE_BUILDS(int32_t, dft_release_plan, (dft_descriptor_rec * record0))

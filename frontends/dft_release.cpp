@@ -5,9 +5,9 @@
 // as they are.
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
-#include "descriptor/dft_release.h"
 #include "engine/fft_dft_spec.h"
+#include "frontends/dft_release.h"
+#include "records/dft_descriptor.h"
 #include "services/bvr_build.h"
 #include "services/serv_mm.h"
 

@@ -1,17 +1,11 @@
-// Creation and release of descriptors, and the handle test that every
-// descriptor entry applies first.
+// Creation and release of descriptors.
 #pragma once
 
 #include <cstdint>
 
-#include "descriptor/dft_descriptor.h"
+#include "records/dft_descriptor.h"
 
 namespace bvr {
-
-// 0 when the caller's handle variable holds a descriptor; 3 when the handle
-// (or the address of the handle variable) is null; 5 when record 0 does not
-// begin with the letter D.
-int32_t dft_check_handle(dft_descriptor_rec* const* handle);
 
 // Creates an uncommitted descriptor of `*dimension` dimensions with the given
 // lengths. On an argument fault the handle variable is not touched; once the

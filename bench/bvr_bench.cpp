@@ -35,13 +35,17 @@
 // Timing: per length, ours and every peer are timed together in interleaved
 // rounds, each round running one batch of back-to-back calls of each column
 // in turn. Batches are measured in CPU time of the thread, so that other
-// processes on the same core do not count. A column's time is its fastest
-// batch; a ratio is the median over the rounds of the two columns' batches in
-// the same round, so that load which slows every column for a while cancels
-// out of it: the ratios hold from run to run on a busy machine. In-place
-// transforms run on a zeroed buffer, so that repeated unscaled transforms stay
-// finite; out-of-place transforms read random input.
+// processes on the same core do not count. The list of lengths is measured
+// in several passes, each with new plans and buffers and a share of the
+// rounds, so that a length's rounds are spread over the whole run. A column's
+// time is its fastest batch; a ratio is the median over all rounds of the two
+// columns' batches in the same round, so that load which slows every column
+// for a while cancels out of it, and a stretch of load or one pass's memory
+// placement weighs on a few of its rounds only. In-place transforms run on a
+// zeroed buffer, so that repeated unscaled transforms stay finite;
+// out-of-place transforms read random input.
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -49,13 +53,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "brevantix.h"
 
@@ -77,10 +84,15 @@ struct options {
   bool real = false;  // real forward transforms (PACK, out of place) instead of complex ones
   bool scrambled = false;  // complex transforms in backward-scrambled order
   double batch_time = 0.00025;  // CPU seconds of one batch of calls, at least
-  int rounds = 160;             // interleaved rounds per length (see column_set)
+  int rounds = 160;             // interleaved rounds per length, over all passes (see column_set)
+  int passes = 16;              // times the list of lengths is measured, each with fresh plans and buffers
   double fftw_time_limit = 0.5;  // seconds of FFTW_MEASURE planning per plan, 0: none
+  std::string wisdom;            // folder of FFTW's measured plans kept between runs; empty: none
   std::vector<int32_t> lengths;
 };
+
+// Each pass's share of the rounds of a length.
+int rounds_per_pass(const options& o) { return std::max(1, (o.rounds + o.passes - 1) / o.passes); }
 
 // Powers of two 16 .. 2^max_order, then mixed-radix lengths, then lengths
 // with a large prime factor.
@@ -105,8 +117,12 @@ void usage(const char* prog) {
       "                                       (default 0.00025)\n"
       "  -r, --rounds N                       interleaved rounds per length, each running\n"
       "                                       one batch of ours and of each peer (default\n"
-      "                                       160); ns = fastest batch, ours/X = median\n"
-      "                                       over the rounds of the same-round ratio\n"
+      "                                       160, shared by the passes); ns = fastest\n"
+      "                                       batch, ours/X = median over the rounds of\n"
+      "                                       the same-round ratio\n"
+      "  --passes N                           measure the list of lengths N times, each\n"
+      "                                       time with new plans and buffers and its\n"
+      "                                       share of the rounds (default 16)\n"
       "  --placement in|out                   in-place or out-of-place transforms\n"
       "                                       (default in; --real runs out of place)\n"
       "  --real                               real forward transforms into the PACK\n"
@@ -117,6 +133,9 @@ void usage(const char* prog) {
       "                                       2^16..2^22); the peers keep natural order\n"
       "  --fftw-time-limit SECONDS            planning time of one FFTW_MEASURE plan\n"
       "                                       (default 0.5, 0 for no limit)\n"
+      "  --wisdom DIR                         FFTW_MEASURE plans read from DIR before the\n"
+      "                                       run and written back after it, so that\n"
+      "                                       runs time the same FFTW plans\n"
       "  -h, --help                           this text\n"
       "The library's processor level can be forced with BVR_CPU_LEVEL=0..4.\n",
       prog);
@@ -206,12 +225,28 @@ int parse_options(int argc, char** argv, options& o) {
         std::fprintf(stderr, "%s: --rounds must be 1..10000\n", argv[0]);
         return 2;
       }
+    } else if (a == "--passes") {
+      const char* v = value("--passes");
+      if (!v) return 2;
+      o.passes = std::atoi(v);
+      if (o.passes < 1 || o.passes > 1000) {
+        std::fprintf(stderr, "%s: --passes must be 1..1000\n", argv[0]);
+        return 2;
+      }
     } else if (a == "--fftw-time-limit") {
       const char* v = value("--fftw-time-limit");
       if (!v) return 2;
       o.fftw_time_limit = std::atof(v);
       if (!(o.fftw_time_limit >= 0 && o.fftw_time_limit <= 3600)) {
         std::fprintf(stderr, "%s: --fftw-time-limit must be 0..3600 seconds\n", argv[0]);
+        return 2;
+      }
+    } else if (a == "--wisdom") {
+      const char* v = value("--wisdom");
+      if (!v) return 2;
+      o.wisdom = v;
+      if (o.wisdom.empty()) {
+        std::fprintf(stderr, "%s: --wisdom needs a folder\n", argv[0]);
         return 2;
       }
     } else if (a == "--placement") {
@@ -287,6 +322,21 @@ struct buffer {
 
 // ---------------------------------------------------------------- timing
 
+// Median of q (q is reordered); -1 for none.
+double median(std::vector<double>& q) {
+  if (q.empty()) return -1;
+  const std::size_t h = q.size() / 2;
+  std::nth_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h), q.end());
+  if (q.size() % 2 == 1) return q[h];
+  const double upper = q[h];
+  return 0.5 * (upper + *std::max_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h)));
+}
+
+// Keeps in best the smaller of best and t; a negative value stands for none.
+void keep_best(double& best, double t) {
+  if (t >= 0 && (best < 0 || t < best)) best = t;
+}
+
 // CPU time of the calling thread in seconds. Time the thread spends waiting
 // for the processor while other processes run on it is not counted, so a
 // batch that another process interrupts is not charged for the interruption.
@@ -314,14 +364,13 @@ double clock_cost() {
 // The columns of one row (ours and each peer), timed together. Each column is
 // first sized: after one untimed call (it may fault in pages or fill tables),
 // a batch of back-to-back calls grows until it takes at least o.batch_time of
-// CPU time. Then o.rounds rounds each run one batch of every column in turn.
-// A column's time is its fastest batch. The ratio of two columns is the median,
-// over the rounds, of the ratio of their batches in the same round: the two
-// ran a moment apart, under the same load, so a stretch of load that slows
-// everything cancels out of the ratio, and the median sets aside the rounds
-// that a short disturbance hit. A column whose calls are slow leaves the
-// rounds once it has had at least min_batches batches and spent three times
-// o.rounds * o.batch_time; the others go on.
+// CPU time. Then `rounds` rounds each run one batch of every column in turn.
+// A column's time is its fastest batch. The ratio of two columns comes from
+// the ratios of their batches in the same round: the two ran a moment apart,
+// under the same load, so a stretch of load that slows everything cancels out
+// of each. A column whose calls are slow leaves the rounds once it has had at
+// least min_batches batches and spent three times rounds * o.batch_time; the
+// others go on.
 class column_set {
  public:
   column_set() = default;
@@ -340,10 +389,10 @@ class column_set {
     return add(std::move(run), [] {});
   }
 
-  void run(const options& o) {
+  void run(const options& o, int rounds) {
     for (auto& c : columns_) c->size(o.batch_time);
-    const double budget = 3.0 * o.batch_time * o.rounds;
-    for (int round = 0; round < o.rounds; ++round) {
+    const double budget = 3.0 * o.batch_time * rounds;
+    for (int round = 0; round < rounds; ++round) {
       bool any = false;
       for (auto& c : columns_) {
         if (c->per_call.size() >= min_batches && c->spent >= budget) continue;
@@ -361,21 +410,14 @@ class column_set {
     return *std::min_element(v.begin(), v.end()) * 1e9;
   }
 
-  // Time of column i over column j: the median over the rounds that ran
-  // both; -1 when either is missing.
-  double ratio(int i, int j) const {
-    if (i < 0 || j < 0) return -1;
+  // Appends to q the time of column i over column j in each round that ran
+  // both; nothing when either is missing.
+  void ratios(int i, int j, std::vector<double>& q) const {
+    if (i < 0 || j < 0) return;
     const std::vector<double>& a = columns_[i]->per_call;
     const std::vector<double>& b = columns_[j]->per_call;
-    std::vector<double> q;
     for (std::size_t r = 0; r < std::min(a.size(), b.size()); ++r)
       if (b[r] > 0) q.push_back(a[r] / b[r]);
-    if (q.empty()) return -1;
-    const std::size_t h = q.size() / 2;
-    std::nth_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h), q.end());
-    if (q.size() % 2 == 1) return q[h];
-    const double upper = q[h];
-    return 0.5 * (upper + *std::max_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h)));
   }
 
  private:
@@ -442,6 +484,8 @@ struct dl_fftw {
   void (*execute)(plan) = nullptr;
   void (*destroy)(plan) = nullptr;
   void (*set_timelimit)(double) = nullptr;
+  int (*import_wisdom)(const char*) = nullptr;  // from a file; 0 when it could not be read
+  int (*export_wisdom)(const char*) = nullptr;  // to a file; 0 when it could not be written
   bool ok() const { return lib != nullptr; }
 };
 
@@ -465,7 +509,10 @@ dl_fftw open_fftw(const std::string& path, const std::string& prefix) {
   f.execute = reinterpret_cast<decltype(f.execute)>(sym("_execute"));
   f.destroy = reinterpret_cast<decltype(f.destroy)>(sym("_destroy_plan"));
   f.set_timelimit = reinterpret_cast<decltype(f.set_timelimit)>(sym("_set_timelimit"));
-  if (!f.version || !f.plan_dft_1d || !f.plan_r2c_1d || !f.execute || !f.destroy || !f.set_timelimit) {
+  f.import_wisdom = reinterpret_cast<decltype(f.import_wisdom)>(sym("_import_wisdom_from_filename"));
+  f.export_wisdom = reinterpret_cast<decltype(f.export_wisdom)>(sym("_export_wisdom_to_filename"));
+  if (!f.version || !f.plan_dft_1d || !f.plan_r2c_1d || !f.execute || !f.destroy || !f.set_timelimit ||
+      !f.import_wisdom || !f.export_wisdom) {
     std::fprintf(stderr, "bvr_bench: BVR_BENCH_FFTW_SSE2: %s lacks an FFTW entry\n", path.c_str());
     dlclose(lib);
     return dl_fftw{};
@@ -527,6 +574,14 @@ struct prec<float> {
   }
   static void execute(plan p) { fftwf_execute(p); }
   static void destroy(plan p) { fftwf_destroy_plan(p); }
+  static void forget_wisdom() { fftwf_forget_wisdom(); }
+  static void import_wisdom(const std::string& w) { fftwf_import_wisdom_from_string(w.c_str()); }
+  static std::string export_wisdom() {
+    char* text = fftwf_export_wisdom_to_string();
+    std::string w = text ? text : "";
+    fftwf_free(text);
+    return w;
+  }
 #else
   static constexpr bool has_fftw = false;
 #endif
@@ -565,6 +620,14 @@ struct prec<double> {
   }
   static void execute(plan p) { fftw_execute(p); }
   static void destroy(plan p) { fftw_destroy_plan(p); }
+  static void forget_wisdom() { fftw_forget_wisdom(); }
+  static void import_wisdom(const std::string& w) { fftw_import_wisdom_from_string(w.c_str()); }
+  static std::string export_wisdom() {
+    char* text = fftw_export_wisdom_to_string();
+    std::string w = text ? text : "";
+    fftw_free(text);
+    return w;
+  }
 #else
   static constexpr bool has_fftw = false;
 #endif
@@ -679,20 +742,22 @@ double error_bound(std::size_t n, double eps) {
 
 // ---------------------------------------------------------------- one row
 
+// One length's results, gathered over the passes.
 struct row {
   int32_t n = 0;
   // Ours.
   int32_t status = 0;          // first non-zero status, 0 when all succeeded
   const char* stage = "";      // where it failed: create, set, commit, compute
   bool have_err = false;
-  double err = 0;
+  double err = 0;              // the largest error of the passes
   bool wrong = false;
   bool timing_status = false;  // a compute in a timed batch returned non-zero
   double ours_ns = -1;
-  // Peers (-1: not run), and our time over each peer's (-1: none).
+  // Peers (-1: not run), and our time over each peer's in each round of each
+  // pass.
   double fftw_m_ns = -1, fftw_e_ns = -1, kiss_ns = -1;
   double sse2_ns = -1;  // the FFTW of BVR_BENCH_FFTW_SSE2, FFTW_MEASURE plan
-  double ratio_m = -1, ratio_e = -1, ratio_s = -1, ratio_k = -1;
+  std::vector<double> q_m, q_e, q_s, q_k;
   bool kiss_skipped = false;
 };
 
@@ -721,10 +786,50 @@ bool kiss_too_slow(int32_t n) {
 }
 #endif
 
+// FFTW's wisdom of the FFTW_MEASURE plans made so far, per precision (see
+// run_length); read from and written to the --wisdom folder.
 template <class Real>
-row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
+std::string& measured_wisdom() {
+  static std::string w;
+  return w;
+}
+
+// The files of the --wisdom folder: the linked FFTW's wisdom and the SSE2-only
+// FFTW's, per precision.
+template <class Real>
+std::string wisdom_file(const options& o, bool sse2) {
+  return o.wisdom + (sse2 ? "/sse2-" : "/fftw-") + prec<Real>::name;
+}
+
+// Reads the wisdom of the folder (a missing file is no wisdom yet).
+template <class Real>
+void read_wisdom(const options& o) {
+  if (o.wisdom.empty()) return;
+  std::ifstream in(wisdom_file<Real>(o, false));
+  if (in) measured_wisdom<Real>().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (const dl_fftw& f = sse2_fftw<Real>(); f.ok()) f.import_wisdom(wisdom_file<Real>(o, true).c_str());
+}
+
+// Writes the wisdom back; false with a message when a file cannot be written.
+template <class Real>
+bool write_wisdom(const options& o) {
+  if (o.wisdom.empty()) return true;
+  bool ok = true;
+  if (prec<Real>::has_fftw) {
+    std::ofstream out(wisdom_file<Real>(o, false));
+    out << measured_wisdom<Real>();
+    ok = static_cast<bool>(out.flush());
+  }
+  if (const dl_fftw& f = sse2_fftw<Real>(); f.ok()) ok = f.export_wisdom(wisdom_file<Real>(o, true).c_str()) != 0 && ok;
+  if (!ok) std::fprintf(stderr, "bvr_bench: cannot write the wisdom files in %s\n", o.wisdom.c_str());
+  return ok;
+}
+
+// One pass over length n: creates and checks ours, plans the peers, times
+// them all together in `rounds` rounds and adds the outcome to r.
+template <class Real>
+void run_length(int32_t n, const options& o, int rounds, std::mt19937_64& rng, row& r) {
   using P = prec<Real>;
-  row r;
   r.n = n;
   const std::size_t count = static_cast<std::size_t>(n);
   // Complex: n interleaved values in and out. Real: n reals in, n reals out
@@ -750,11 +855,11 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   DFTI_DESCRIPTOR_HANDLE handle = nullptr;
   const int32_t precision = P::dfti, domain = o.real ? DFTI_REAL : DFTI_COMPLEX, dimension = 1;
   int32_t st = dfti_create_descriptor_1d(&handle, &precision, &domain, &dimension, &n);
-  r.stage = "create";
+  const char* stage = "create";
   if (st == DFTI_NO_ERROR && !o.in_place) {
     const int32_t param = DFTI_PLACEMENT, value = DFTI_NOT_INPLACE;
     st = dfti_set_value_intval(&handle, &param, &value);
-    r.stage = "set";
+    stage = "set";
   }
   if (st == DFTI_NO_ERROR && o.real) {
     const int32_t param = DFTI_PACKED_FORMAT, value = DFTI_PACK_FORMAT;
@@ -766,7 +871,7 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   }
   if (st == DFTI_NO_ERROR) {
     st = dfti_commit_descriptor_external(&handle);
-    r.stage = "commit";
+    stage = "commit";
   }
   auto compute = [&]() -> int32_t {
     if (o.real) return P::forward_real_out(&handle, work.data(), output.data());
@@ -776,9 +881,10 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   if (st == DFTI_NO_ERROR) {
     work.copy_from(input);
     st = compute();
-    r.stage = "compute";
+    stage = "compute";
   }
-  r.status = st;
+  if (r.status == DFTI_NO_ERROR && st != DFTI_NO_ERROR) r.status = st, r.stage = stage;
+  bool wrong = false;
   if (st == DFTI_NO_ERROR) {
     std::vector<double> ref;
     // Scrambled order is checked for powers of two, whose order is the
@@ -787,9 +893,11 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
     if (checkable && reference_dft(input.data(), count, o.real, ref)) {
       if (o.real) ref = pack_layout(ref, count);
       if (o.scrambled) ref = bit_reversed(ref, count);
+      const double err = rel_rms(result, ref, out_reals);
+      wrong = !(err <= error_bound(count, P::eps));  // NaN counts as wrong
+      r.err = r.have_err ? std::max(r.err, err) : err;
       r.have_err = true;
-      r.err = rel_rms(result, ref, out_reals);
-      r.wrong = !(r.err <= error_bound(count, P::eps));  // NaN counts as wrong
+      r.wrong = r.wrong || wrong;
     }
   }
 
@@ -800,19 +908,23 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   column_set columns;
   int32_t seen = 0;  // statuses of the timed calls of ours, or-ed
   int ours_col = -1, m_col = -1, e_col = -1, s_col = -1, k_col = -1;
-  if (st == DFTI_NO_ERROR && !r.wrong) ours_col = columns.add([&] { seen |= compute(); });
+  if (st == DFTI_NO_ERROR && !wrong) ours_col = columns.add([&] { seen |= compute(); });
   Real* const peer_out = o.in_place ? work.data() : output.data();
 #if defined(BVR_BENCH_HAVE_FFTW3) || defined(BVR_BENCH_HAVE_FFTW3F)
   if constexpr (P::has_fftw) {
-    // The FFTW_ESTIMATE plan first: FFTW keeps what a FFTW_MEASURE planning
-    // found for the process, and an estimate made after it takes the measured
-    // plan, which depends on the machine's load during the measuring.
-    const unsigned kinds[2] = {FFTW_ESTIMATE, FFTW_MEASURE};
-    int* cols[2] = {&e_col, &m_col};
-    for (int k = 0; k < 2; ++k) {
-      typename P::plan p = P::make_plan(o.real, n, work.data(), peer_out, kinds[k]);
-      if (p) *cols[k] = columns.add([p] { P::execute(p); }, [p] { P::destroy(p); });
-    }
+    // FFTW keeps what its FFTW_MEASURE planning found as wisdom, and an
+    // FFTW_ESTIMATE plan made while the process holds it takes the measured
+    // plan. So the estimate is planned with no wisdom, and the measured plans
+    // of the earlier lengths and passes are handed back for the FFTW_MEASURE
+    // plan: a later pass measures no plan again and times the one it found.
+    std::string& measured = measured_wisdom<Real>();
+    P::forget_wisdom();
+    typename P::plan e = P::make_plan(o.real, n, work.data(), peer_out, FFTW_ESTIMATE);
+    if (e) e_col = columns.add([e] { P::execute(e); }, [e] { P::destroy(e); });
+    P::import_wisdom(measured);
+    typename P::plan m = P::make_plan(o.real, n, work.data(), peer_out, FFTW_MEASURE);
+    measured = P::export_wisdom();
+    if (m) m_col = columns.add([m] { P::execute(m); }, [m] { P::destroy(m); });
   }
 #endif
   if (const dl_fftw& f = sse2_fftw<Real>(); f.ok()) {
@@ -832,19 +944,18 @@ row run_length(int32_t n, const options& o, std::mt19937_64& rng) {
   }
 #endif
   prepare();
-  columns.run(o);
-  r.timing_status = seen != 0;
-  r.ours_ns = columns.best_ns(ours_col);
-  r.fftw_m_ns = columns.best_ns(m_col);
-  r.fftw_e_ns = columns.best_ns(e_col);
-  r.sse2_ns = columns.best_ns(s_col);
-  r.kiss_ns = columns.best_ns(k_col);
-  r.ratio_m = columns.ratio(ours_col, m_col);
-  r.ratio_e = columns.ratio(ours_col, e_col);
-  r.ratio_s = columns.ratio(ours_col, s_col);
-  r.ratio_k = columns.ratio(ours_col, k_col);
+  columns.run(o, rounds);
+  r.timing_status = r.timing_status || seen != 0;
+  keep_best(r.ours_ns, columns.best_ns(ours_col));
+  keep_best(r.fftw_m_ns, columns.best_ns(m_col));
+  keep_best(r.fftw_e_ns, columns.best_ns(e_col));
+  keep_best(r.sse2_ns, columns.best_ns(s_col));
+  keep_best(r.kiss_ns, columns.best_ns(k_col));
+  columns.ratios(ours_col, m_col, r.q_m);
+  columns.ratios(ours_col, e_col, r.q_e);
+  columns.ratios(ours_col, s_col, r.q_s);
+  columns.ratios(ours_col, k_col, r.q_k);
   if (handle) dfti_free_descriptor_external(&handle);
-  return r;
 }
 
 // ---------------------------------------------------------------- printing
@@ -870,10 +981,10 @@ std::string fmt_ratio(double ratio) {
   return b;
 }
 
-// Prints one precision's table; false when a transform of ours failed or was
-// wrong.
+// Prints one precision's table of the rows the passes gathered; false when a
+// transform of ours failed or was wrong.
 template <class Real>
-bool print_section(const options& o, std::mt19937_64& rng) {
+bool print_section(const options& o, std::vector<row>& rows) {
   using P = prec<Real>;
   // KissFFT is timed for complex transforms only.
   const bool kiss = P::has_kiss && !o.real;
@@ -888,8 +999,8 @@ bool print_section(const options& o, std::mt19937_64& rng) {
   std::fflush(stdout);
 
   bool ok = true;
-  for (const int32_t n : o.lengths) {
-    const row r = run_length<Real>(n, o, rng);
+  for (row& r : rows) {
+    const int32_t n = r.n;
     ok = ok && r.status == DFTI_NO_ERROR && !r.wrong && !r.timing_status;
     char err[32] = "-";
     if (r.have_err) std::snprintf(err, sizeof err, "%.1e", r.err);
@@ -898,12 +1009,12 @@ bool print_section(const options& o, std::mt19937_64& rng) {
     std::printf("%9" PRId32 "  %-9s %11s %8s %8s", n, kind_of(n),
                 r.status != DFTI_NO_ERROR ? "failed" : fmt_ns(r.ours_ns).c_str(), mf, err);
     if constexpr (P::has_fftw)
-      std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(r.ratio_m).c_str(),
-                  fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(r.ratio_e).c_str());
-    if (sse2) std::printf(" | %11s %7s", fmt_ns(r.sse2_ns).c_str(), fmt_ratio(r.ratio_s).c_str());
+      std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(median(r.q_m)).c_str(),
+                  fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(median(r.q_e)).c_str());
+    if (sse2) std::printf(" | %11s %7s", fmt_ns(r.sse2_ns).c_str(), fmt_ratio(median(r.q_s)).c_str());
     if (kiss)
       std::printf(" | %11s %7s", r.kiss_skipped ? "skipped" : fmt_ns(r.kiss_ns).c_str(),
-                  fmt_ratio(r.ratio_k).c_str());
+                  fmt_ratio(median(r.q_k)).c_str());
     std::printf(" | ");
     if (r.status != DFTI_NO_ERROR) {
       std::printf("FAILED: status %" PRId32 " at %s", r.status, r.stage);
@@ -982,9 +1093,11 @@ bool run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
   }
 #endif
   work.copy_from(input);
-  columns.run(o);
+  columns.run(o, o.rounds);
   const double ours = columns.best_ns(ours_col), peer = columns.best_ns(peer_col);
-  const double ratio = columns.ratio(ours_col, peer_col);
+  std::vector<double> q;
+  columns.ratios(ours_col, peer_col, q);
+  const double ratio = median(q);
   if (seen != 0) st = seen;
   if (h) dfti_free_descriptor_external(&h);
   std::printf("%-26s %11s | %11s %7s | ", m.what, st != DFTI_NO_ERROR ? "failed" : fmt_ns(ours).c_str(),
@@ -1100,13 +1213,18 @@ void print_header(const options& o) {
 #endif
   if (!any) std::printf("none found at configure time");
   std::printf("\n");
-  std::printf("timing:    CPU time of this thread (CLOCK_THREAD_CPUTIME_ID), not wall time. Per length, ours\n");
-  std::printf("           and every peer run in %d interleaved rounds, each round one batch (at least\n", o.rounds);
+  const int rounds = rounds_per_pass(o);
+  std::printf("timing:    CPU time of this thread (CLOCK_THREAD_CPUTIME_ID), not wall time. The lengths are\n");
+  std::printf("           measured in %d passes, each with new plans and buffers; per pass and length, ours\n",
+              o.passes);
+  std::printf("           and every peer run in %d interleaved rounds, each round one batch (at least\n", rounds);
   std::printf("           %g ms) of each in turn; a column with slow calls stops after %g ms, at least 3 batches.\n",
-              o.batch_time * 1e3, 3e3 * o.batch_time * o.rounds);
+              o.batch_time * 1e3, 3e3 * o.batch_time * rounds);
+  if (!o.wisdom.empty())
+    std::printf("           FFTW_MEASURE plans: the wisdom in %s, kept between runs.\n", o.wisdom.c_str());
   std::printf("           ns = time per transform in the fastest batch; MFLOPS = %s n log2(n) / time in us;\n",
               o.real ? "2.5" : "5");
-  std::printf("           ours/X = median over the rounds of our batch's time per transform / the peer's\n");
+  std::printf("           ours/X = median over all rounds of our batch's time per transform / the peer's\n");
   std::printf("           in the same round (below 1: Brevantix is faster)\n");
   std::printf("rel err:   relative RMS error of our output against ");
 #if defined(BVR_BENCH_HAVE_FFTW3)
@@ -1134,9 +1252,34 @@ int main(int argc, char** argv) {
     if (f->ok() && o.fftw_time_limit > 0) f->set_timelimit(o.fftw_time_limit);
   print_header(o);
   std::mt19937_64 rng(20240611);
+  // Every pass measures every length of both precisions, with fresh plans
+  // and buffers, so the rounds of one length are spread over the whole run:
+  // a stretch of load and the placement of one pass's memory weigh on a
+  // share of its rounds only.
+  const int rounds = rounds_per_pass(o);
+  std::vector<row> single_rows(o.lengths.size()), double_rows(o.lengths.size());
+  if (!o.wisdom.empty() && mkdir(o.wisdom.c_str(), 0755) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "bvr_bench: cannot make the folder %s: %s\n", o.wisdom.c_str(), std::strerror(errno));
+    return 2;
+  }
+  if (o.single) read_wisdom<float>(o);
+  if (o.dbl) read_wisdom<double>(o);
+  // The passes' progress, on a terminal only.
+  const bool progress = isatty(STDERR_FILENO) != 0;
+  std::fflush(stdout);
+  for (int pass = 0; pass < o.passes; ++pass) {
+    for (std::size_t i = 0; i < o.lengths.size(); ++i) {
+      if (o.single) run_length<float>(o.lengths[i], o, rounds, rng, single_rows[i]);
+      if (o.dbl) run_length<double>(o.lengths[i], o, rounds, rng, double_rows[i]);
+    }
+    if (progress) std::fprintf(stderr, "\rpass %d of %d", pass + 1, o.passes);
+  }
+  if (progress) std::fprintf(stderr, "\n");
   bool ok = true;
-  if (o.single) ok = print_section<float>(o, rng) && ok;
-  if (o.dbl) ok = print_section<double>(o, rng) && ok;
+  if (o.single) ok = write_wisdom<float>(o) && ok;
+  if (o.dbl) ok = write_wisdom<double>(o) && ok;
+  if (o.single) ok = print_section<float>(o, single_rows) && ok;
+  if (o.dbl) ok = print_section<double>(o, double_rows) && ok;
   if (o.real) {
     if (o.single) ok = print_multi_section<float>(o, rng) && ok;
     if (o.dbl) ok = print_multi_section<double>(o, rng) && ok;

@@ -93,11 +93,11 @@ class canary_buffer {
  public:
   explicit canary_buffer(std::size_t count, std::size_t guard = 16, std::size_t byte_offset = 0)
       : count_(count), guard_(guard), offset_(byte_offset) {
-    storage_.resize((count + 2 * guard) * sizeof(T) + 64 + byte_offset);
+    // One pass over the memory: the storage is created holding the canary.
+    storage_.assign((count + 2 * guard) * sizeof(T) + 64 + byte_offset, kCanary);
     const auto base = reinterpret_cast<std::uintptr_t>(storage_.data());
     const std::uintptr_t aligned = (base + 63) & ~std::uintptr_t{63};
     start_ = reinterpret_cast<unsigned char*>(aligned) + byte_offset;
-    std::memset(storage_.data(), kCanary, storage_.size());
   }
   T* data() { return reinterpret_cast<T*>(start_ + guard_ * sizeof(T)); }
   std::size_t size() const { return count_; }

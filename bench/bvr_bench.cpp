@@ -977,7 +977,8 @@ std::string fmt_ns(double ns) {
 std::string fmt_ratio(double ratio) {
   char b[32];
   if (ratio < 0) return "-";
-  std::snprintf(b, sizeof b, ratio < 0.1 ? "%.4f" : "%.3f", ratio);
+  // Three significant digits down to 0.001 (seven characters at most).
+  std::snprintf(b, sizeof b, ratio < 0.01 ? "%.5f" : ratio < 0.1 ? "%.4f" : "%.3f", ratio);
   return b;
 }
 

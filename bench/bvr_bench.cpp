@@ -1081,7 +1081,8 @@ bool run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
   work.copy_from(input);
   if (st == DFTI_NO_ERROR) st = P::forward_real_out(&h, work.data(), output.data());
   // Both columns are timed together in interleaved rounds, after FFTW's
-  // planning (which overwrites both arrays).
+  // planning (which overwrites both arrays): all the rounds in one pass, after
+  // the passes of the one-dimensional lengths.
   column_set columns;
   int32_t seen = 0;
   int ours_col = -1, peer_col = -1;

@@ -38,10 +38,13 @@
 // processes on the same core do not count. The list of lengths is measured
 // in several passes, each with new plans and buffers and a share of the
 // rounds, so that a length's rounds are spread over the whole run. A column's
-// time is its fastest batch; a ratio is the median over all rounds of the two
-// columns' batches in the same round, so that load which slows every column
-// for a while cancels out of it, and a stretch of load or one pass's memory
-// placement weighs on a few of its rounds only. In-place transforms run on a
+// time is its fastest batch of all passes, and a ratio is the quotient of two
+// columns' times. On a shared machine the core's speed changes for seconds at
+// a time (its turbo budget, a busy sibling thread, the host's shared caches),
+// and in a slow spell code bound by arithmetic slows more than code bound by
+// memory, so a ratio taken in one changes with the share of the run the spells
+// took; the fastest batches are those of the quiet moments, which the
+// interleaved columns share. In-place transforms run on a
 // zeroed buffer, so that repeated unscaled transforms stay finite;
 // out-of-place transforms read random input.
 #include <algorithm>
@@ -118,8 +121,7 @@ void usage(const char* prog) {
       "  -r, --rounds N                       interleaved rounds per length, each running\n"
       "                                       one batch of ours and of each peer (default\n"
       "                                       160, shared by the passes); ns = fastest\n"
-      "                                       batch, ours/X = median over the rounds of\n"
-      "                                       the same-round ratio\n"
+      "                                       batch, ours/X = our ns / the peer's ns\n"
       "  --passes N                           measure the list of lengths N times, each\n"
       "                                       time with new plans and buffers and its\n"
       "                                       share of the rounds (default 16)\n"
@@ -322,15 +324,8 @@ struct buffer {
 
 // ---------------------------------------------------------------- timing
 
-// Median of q (q is reordered); -1 for none.
-double median(std::vector<double>& q) {
-  if (q.empty()) return -1;
-  const std::size_t h = q.size() / 2;
-  std::nth_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h), q.end());
-  if (q.size() % 2 == 1) return q[h];
-  const double upper = q[h];
-  return 0.5 * (upper + *std::max_element(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(h)));
-}
+// Our time over a peer's; -1 when either is missing.
+double ratio_of(double ours, double peer) { return ours > 0 && peer > 0 ? ours / peer : -1; }
 
 // Keeps in best the smaller of best and t; a negative value stands for none.
 void keep_best(double& best, double t) {
@@ -364,13 +359,11 @@ double clock_cost() {
 // The columns of one row (ours and each peer), timed together. Each column is
 // first sized: after one untimed call (it may fault in pages or fill tables),
 // a batch of back-to-back calls grows until it takes at least o.batch_time of
-// CPU time. Then `rounds` rounds each run one batch of every column in turn.
-// A column's time is its fastest batch. The ratio of two columns comes from
-// the ratios of their batches in the same round: the two ran a moment apart,
-// under the same load, so a stretch of load that slows everything cancels out
-// of each. A column whose calls are slow leaves the rounds once it has had at
-// least min_batches batches and spent three times rounds * o.batch_time; the
-// others go on.
+// CPU time. Then `rounds` rounds each run one batch of every column in turn,
+// so that a quiet moment of the machine falls to every column. A column's time
+// is its fastest batch. A column whose calls are slow leaves the rounds once
+// it has had at least min_batches batches and spent three times
+// rounds * o.batch_time; the others go on.
 class column_set {
  public:
   column_set() = default;
@@ -408,16 +401,6 @@ class column_set {
     if (i < 0 || columns_[i]->per_call.empty()) return -1;
     const std::vector<double>& v = columns_[i]->per_call;
     return *std::min_element(v.begin(), v.end()) * 1e9;
-  }
-
-  // Appends to q the time of column i over column j in each round that ran
-  // both; nothing when either is missing.
-  void ratios(int i, int j, std::vector<double>& q) const {
-    if (i < 0 || j < 0) return;
-    const std::vector<double>& a = columns_[i]->per_call;
-    const std::vector<double>& b = columns_[j]->per_call;
-    for (std::size_t r = 0; r < std::min(a.size(), b.size()); ++r)
-      if (b[r] > 0) q.push_back(a[r] / b[r]);
   }
 
  private:
@@ -753,11 +736,9 @@ struct row {
   bool wrong = false;
   bool timing_status = false;  // a compute in a timed batch returned non-zero
   double ours_ns = -1;
-  // Peers (-1: not run), and our time over each peer's in each round of each
-  // pass.
+  // Peers (-1: not run).
   double fftw_m_ns = -1, fftw_e_ns = -1, kiss_ns = -1;
   double sse2_ns = -1;  // the FFTW of BVR_BENCH_FFTW_SSE2, FFTW_MEASURE plan
-  std::vector<double> q_m, q_e, q_s, q_k;
   bool kiss_skipped = false;
 };
 
@@ -951,10 +932,6 @@ void run_length(int32_t n, const options& o, int rounds, std::mt19937_64& rng, r
   keep_best(r.fftw_e_ns, columns.best_ns(e_col));
   keep_best(r.sse2_ns, columns.best_ns(s_col));
   keep_best(r.kiss_ns, columns.best_ns(k_col));
-  columns.ratios(ours_col, m_col, r.q_m);
-  columns.ratios(ours_col, e_col, r.q_e);
-  columns.ratios(ours_col, s_col, r.q_s);
-  columns.ratios(ours_col, k_col, r.q_k);
   if (handle) dfti_free_descriptor_external(&handle);
 }
 
@@ -1010,12 +987,13 @@ bool print_section(const options& o, std::vector<row>& rows) {
     std::printf("%9" PRId32 "  %-9s %11s %8s %8s", n, kind_of(n),
                 r.status != DFTI_NO_ERROR ? "failed" : fmt_ns(r.ours_ns).c_str(), mf, err);
     if constexpr (P::has_fftw)
-      std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(), fmt_ratio(median(r.q_m)).c_str(),
-                  fmt_ns(r.fftw_e_ns).c_str(), fmt_ratio(median(r.q_e)).c_str());
-    if (sse2) std::printf(" | %11s %7s", fmt_ns(r.sse2_ns).c_str(), fmt_ratio(median(r.q_s)).c_str());
+      std::printf(" | %11s %7s | %11s %7s", fmt_ns(r.fftw_m_ns).c_str(),
+                  fmt_ratio(ratio_of(r.ours_ns, r.fftw_m_ns)).c_str(), fmt_ns(r.fftw_e_ns).c_str(),
+                  fmt_ratio(ratio_of(r.ours_ns, r.fftw_e_ns)).c_str());
+    if (sse2) std::printf(" | %11s %7s", fmt_ns(r.sse2_ns).c_str(), fmt_ratio(ratio_of(r.ours_ns, r.sse2_ns)).c_str());
     if (kiss)
       std::printf(" | %11s %7s", r.kiss_skipped ? "skipped" : fmt_ns(r.kiss_ns).c_str(),
-                  fmt_ratio(median(r.q_k)).c_str());
+                  fmt_ratio(ratio_of(r.ours_ns, r.kiss_ns)).c_str());
     std::printf(" | ");
     if (r.status != DFTI_NO_ERROR) {
       std::printf("FAILED: status %" PRId32 " at %s", r.status, r.stage);
@@ -1097,9 +1075,7 @@ bool run_multi(const multi_shape& m, const options& o, std::mt19937_64& rng) {
   work.copy_from(input);
   columns.run(o, o.rounds);
   const double ours = columns.best_ns(ours_col), peer = columns.best_ns(peer_col);
-  std::vector<double> q;
-  columns.ratios(ours_col, peer_col, q);
-  const double ratio = median(q);
+  const double ratio = ratio_of(ours, peer);
   if (seen != 0) st = seen;
   if (h) dfti_free_descriptor_external(&h);
   std::printf("%-26s %11s | %11s %7s | ", m.what, st != DFTI_NO_ERROR ? "failed" : fmt_ns(ours).c_str(),
@@ -1226,8 +1202,7 @@ void print_header(const options& o) {
     std::printf("           FFTW_MEASURE plans: the wisdom in %s, kept between runs.\n", o.wisdom.c_str());
   std::printf("           ns = time per transform in the fastest batch; MFLOPS = %s n log2(n) / time in us;\n",
               o.real ? "2.5" : "5");
-  std::printf("           ours/X = median over all rounds of our batch's time per transform / the peer's\n");
-  std::printf("           in the same round (below 1: Brevantix is faster)\n");
+  std::printf("           ours/X = our ns / the peer's ns (below 1: Brevantix is faster)\n");
   std::printf("rel err:   relative RMS error of our output against ");
 #if defined(BVR_BENCH_HAVE_FFTW3)
   std::printf("FFTW%s in double precision%s\n", o.real ? "'s r2c" : "", o.real ? ", in the PACK layout" : "");

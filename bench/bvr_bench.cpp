@@ -388,7 +388,7 @@ class column_set {
     for (int round = 0; round < rounds; ++round) {
       bool any = false;
       for (auto& c : columns_) {
-        if (c->per_call.size() >= min_batches && c->spent >= budget) continue;
+        if (c->batches >= min_batches && c->spent >= budget) continue;
         c->measure();
         any = true;
       }
@@ -398,9 +398,8 @@ class column_set {
 
   // Nanoseconds per call of column i in its fastest batch; -1 for no column.
   double best_ns(int i) const {
-    if (i < 0 || columns_[i]->per_call.empty()) return -1;
-    const std::vector<double>& v = columns_[i]->per_call;
-    return *std::min_element(v.begin(), v.end()) * 1e9;
+    if (i < 0 || columns_[i]->batches == 0) return -1;
+    return columns_[i]->best * 1e9;
   }
 
  private:
@@ -427,12 +426,15 @@ class column_set {
     void measure() {
       const double t = batch(count);
       spent += t;
-      per_call.push_back(t / static_cast<double>(count));
+      const double per_call = t / static_cast<double>(count);
+      if (batches == 0 || per_call < best) best = per_call;
+      ++batches;
     }
 
     long count = 1;
     double spent = 0;              // CPU seconds of the measured batches
-    std::vector<double> per_call;  // seconds per call, one per round
+    std::size_t batches = 0;       // measured batches
+    double best = 0;               // seconds per call in the fastest of them
   };
 
   template <class F, class R>

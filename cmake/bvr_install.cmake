@@ -4,7 +4,8 @@
 #     compiled by the caller's own Fortran compiler, whose .mod files are its own)
 #   lib/cmake/Brevantix/  the CMake package: targets Brevantix::brevantix
 #     (shared) and Brevantix::brevantix_static (whose link interface names the
-#     C++ runtime for consumers that do not link with the C++ compiler)
+#     C++ runtime for consumers that do not link with the C++ compiler), and
+#     Brevantix_FORTRAN_MODULE_SOURCE, the installed brevantix.f90's full path
 #   lib/pkgconfig/brevantix.pc
 # ("lib" is CMAKE_INSTALL_LIBDIR.)
 
@@ -19,8 +20,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/brevantix.h ${PROJECT_SOURCE_DIR}/in
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 install(EXPORT BrevantixTargets NAMESPACE Brevantix:: DESTINATION ${bvr_cmake_dir})
+# The module source's place under the prefix; the package turns it into a full
+# path relative to its own location.
+set(BVR_FORTRAN_MODULE_SOURCE ${CMAKE_INSTALL_INCLUDEDIR}/brevantix.f90)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/BrevantixConfig.cmake.in
-                              ${PROJECT_BINARY_DIR}/BrevantixConfig.cmake INSTALL_DESTINATION ${bvr_cmake_dir})
+                              ${PROJECT_BINARY_DIR}/BrevantixConfig.cmake INSTALL_DESTINATION ${bvr_cmake_dir}
+                              PATH_VARS BVR_FORTRAN_MODULE_SOURCE)
 # Versions with the same major number are compatible: that is the SONAME's rule.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/BrevantixConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)

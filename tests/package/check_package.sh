@@ -6,8 +6,10 @@
 #   2. a Fortran program through the installed module source brevantix.f90,
 #      linked the same two ways;
 #   3. projects in C++, C and Fortran, each with that one language enabled,
-#      that find the installed package (tests/package/find_package) and link
-#      Brevantix::brevantix and Brevantix::brevantix_static;
+#      that find the installed package (tests/package/find_package) after the
+#      installed tree has moved, and link Brevantix::brevantix and
+#      Brevantix::brevantix_static; the Fortran project compiles the module
+#      source that Brevantix_FORTRAN_MODULE_SOURCE names;
 #   4. projects in C and Fortran that build the source tree with
 #      add_subdirectory (tests/package/subproject) and link the same two
 #      targets, in BUILD_DIR-subproject, one tree reconfigured per language,
@@ -96,6 +98,10 @@ else
   echo "no Fortran compiler ($FC): skipped"
 fi
 
+# The CMake package finds everything from its own place: the find_package
+# consumers see the installed tree only after it has moved.
+mv "$prefix" "$work/moved"
+prefix=$work/moved
 languages=(CXX C)
 $have_fortran && languages+=(Fortran)
 for lang in "${languages[@]}"; do
@@ -106,6 +112,8 @@ for lang in "${languages[@]}"; do
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$dir.log" ||
     { cat "$dir.log"; fail "find_package $lang consumer: configure failed"; }
   grep -q "Brevantix_DIR:PATH=$prefix/" "$dir/CMakeCache.txt" || fail "find_package found a Brevantix outside $prefix"
+  grep -qx -- "-- Brevantix_FORTRAN_MODULE_SOURCE: $prefix/include/brevantix.f90" "$dir.log" ||
+    { cat "$dir.log"; fail "find_package $lang consumer: Brevantix_FORTRAN_MODULE_SOURCE is not the moved prefix's brevantix.f90"; }
   cmake --build "$dir" >"$dir.log" || { cat "$dir.log"; fail "find_package $lang consumer: build failed"; }
   run_consumers "$dir" "find_package $lang consumer"
 done
